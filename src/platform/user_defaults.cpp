@@ -1,0 +1,261 @@
+#include "platform/user_defaults.h"
+
+#include "platform/app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QThread>
+
+namespace {
+
+// On disk every value is a one-member object whose key names its type, so
+// true and "true", or data and text, never read back as each other.
+// Integers are kept as decimal text so 64-bit values stay exact.
+constexpr auto kFormatKey = "kestova.userDefaults";
+constexpr int kFormatVersion = 1;
+
+std::optional<QJsonValue> encode(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return QJsonObject{{"bool", v.toBool()}};
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QJsonObject{{"int", QString::number(v.toLongLong())}};
+    case QMetaType::ULongLong: {
+        const qulonglong u = v.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return QJsonObject{{"int", QString::number(qint64(u))}};
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QJsonObject{{"real", v.toDouble()}};
+    case QMetaType::QString:
+        return QJsonObject{{"text", v.toString()}};
+    case QMetaType::QByteArray:
+        return QJsonObject{{"data", QString::fromLatin1(v.toByteArray().toBase64())}};
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        QJsonArray items;
+        for (const QVariant& item : v.toList()) {
+            auto encoded = encode(item);
+            if (!encoded) return std::nullopt;
+            items.append(*encoded);
+        }
+        return QJsonObject{{"array", items}};
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject members;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            auto encoded = encode(it.value());
+            if (!encoded) return std::nullopt;
+            members.insert(it.key(), *encoded);
+        }
+        return QJsonObject{{"dictionary", members}};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QVariant> decode(const QJsonValue& json) {
+    if (!json.isObject()) return std::nullopt;
+    const QJsonObject o = json.toObject();
+    if (o.size() != 1) return std::nullopt;
+    const QString kind = o.begin().key();
+    const QJsonValue v = o.begin().value();
+    if (kind == "bool" && v.isBool()) return QVariant(v.toBool());
+    if (kind == "int" && v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        if (!ok) return std::nullopt;
+        return QVariant(n);
+    }
+    if (kind == "real" && v.isDouble()) return QVariant(v.toDouble());
+    if (kind == "text" && v.isString()) return QVariant(v.toString());
+    if (kind == "data" && v.isString()) {
+        auto result = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
+                                                     QByteArray::AbortOnBase64DecodingErrors);
+        if (!result) return std::nullopt;
+        return QVariant(*result);
+    }
+    if (kind == "array" && v.isArray()) {
+        QVariantList list;
+        for (const QJsonValue& item : v.toArray()) {
+            auto decoded = decode(item);
+            if (!decoded) return std::nullopt;
+            list.append(*decoded);
+        }
+        return QVariant(list);
+    }
+    if (kind == "dictionary" && v.isObject()) {
+        QVariantMap map;
+        const QJsonObject members = v.toObject();
+        for (auto it = members.begin(); it != members.end(); ++it) {
+            auto decoded = decode(it.value());
+            if (!decoded) return std::nullopt;
+            map.insert(it.key(), *decoded);
+        }
+        return QVariant(map);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(QString filePath, QObject* parent)
+    : QObject(parent), m_filePath(std::move(filePath)) {
+    load();
+}
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults* instance = [] {
+        auto* store = new UserDefaults(AppPaths::configDirectory() + "/user-defaults.json");
+        // Owned by the main thread so notifications arrive there.
+        if (auto* app = QCoreApplication::instance()) store->moveToThread(app->thread());
+        return store;
+    }();
+    return *instance;
+}
+
+void UserDefaults::load() {
+    QVariantMap loaded;
+    QFile file(m_filePath);
+    if (file.exists()) {
+        bool good = false;
+        if (file.open(QIODevice::ReadOnly)) {
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+            file.close();
+            if (error.error == QJsonParseError::NoError && doc.isObject()) {
+                const QJsonObject root = doc.object();
+                const QJsonValue values = root.value("values");
+                good = root.value(kFormatKey).toInt() == kFormatVersion && values.isObject();
+                if (good) {
+                    const QJsonObject members = values.toObject();
+                    for (auto it = members.begin(); it != members.end() && good; ++it) {
+                        auto decoded = decode(it.value());
+                        if (decoded) loaded.insert(it.key(), *decoded);
+                        else good = false;
+                    }
+                }
+            }
+        }
+        if (!good) {
+            // Keep the unreadable file for inspection instead of overwriting it.
+            loaded.clear();
+            const QString aside = m_filePath + ".corrupt";
+            QFile::remove(aside);
+            QFile::rename(m_filePath, aside);
+        }
+    }
+    QMutexLocker lock(&m_mutex);
+    m_values = loaded;
+}
+
+void UserDefaults::reload() {
+    load();
+}
+
+bool UserDefaults::saveLocked() const {
+    QJsonObject members;
+    for (auto it = m_values.begin(); it != m_values.end(); ++it)
+        members.insert(it.key(), *encode(it.value()));
+    QJsonObject root{{kFormatKey, kFormatVersion}, {"values", members}};
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+bool UserDefaults::contains(const QString& key) const {
+    QMutexLocker lock(&m_mutex);
+    return m_values.contains(key);
+}
+
+QVariant UserDefaults::value(const QString& key) const {
+    QMutexLocker lock(&m_mutex);
+    return m_values.value(key);
+}
+
+QStringList UserDefaults::keys() const {
+    QMutexLocker lock(&m_mutex);
+    return m_values.keys();
+}
+
+std::optional<bool> UserDefaults::boolValue(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::Bool) return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<qint64> UserDefaults::integerValue(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::LongLong) return std::nullopt;
+    return v.toLongLong();
+}
+
+std::optional<double> UserDefaults::realValue(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::Double) return std::nullopt;
+    return v.toDouble();
+}
+
+std::optional<QString> UserDefaults::stringValue(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QString) return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QByteArray) return std::nullopt;
+    return v.toByteArray();
+}
+
+bool UserDefaults::setValue(const QString& key, const QVariant& value) {
+    if (!value.isValid()) {
+        remove(key);
+        return true;
+    }
+    auto encoded = encode(value);
+    if (!encoded) return false;
+    {
+        // Normalise through the stored form so reads give the same types as
+        // after a reload (int -> qint64, QStringList -> QVariantList, ...).
+        const QVariant normalised = *decode(*encoded);
+        QMutexLocker lock(&m_mutex);
+        m_values.insert(key, normalised);
+        saveLocked();
+    }
+    announce(key);
+    return true;
+}
+
+void UserDefaults::remove(const QString& key) {
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_values.remove(key)) return;
+        saveLocked();
+    }
+    announce(key);
+}
+
+void UserDefaults::announce(const QString& key) {
+    if (QThread::currentThread() == thread()) {
+        emit changed(key);
+    } else {
+        QMetaObject::invokeMethod(this, [this, key] { emit changed(key); }, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// A typed key-value store for the application's settings.
+//
+// Values keep their type across a save and a load: Boolean, 64-bit integer,
+// real, text, data (QByteArray), array (QVariantList) and dictionary
+// (QVariantMap). Keys are taken verbatim; "/" and "." have no meaning.
+// Reads and writes are safe from any thread. Every change is announced by
+// `changed(key)` on the thread that owns the object (the main thread for
+// `standard()`), whichever thread wrote.
+//
+// The file is rewritten atomically on each change. A file that cannot be
+// decoded is moved aside (".corrupt") and the store starts empty.
+class UserDefaults final : public QObject {
+    Q_OBJECT
+public:
+    explicit UserDefaults(QString filePath, QObject* parent = nullptr);
+
+    // The application's store under the XDG config folder, made on first use.
+    static UserDefaults& standard();
+
+    QString filePath() const { return m_filePath; }
+
+    bool contains(const QString& key) const;
+    // An invalid QVariant when the key is absent.
+    QVariant value(const QString& key) const;
+    QStringList keys() const;
+
+    // Typed reads: a value of another type counts as absent.
+    std::optional<bool> boolValue(const QString& key) const;
+    std::optional<qint64> integerValue(const QString& key) const;
+    std::optional<double> realValue(const QString& key) const;
+    std::optional<QString> stringValue(const QString& key) const;
+    std::optional<QByteArray> dataValue(const QString& key) const;
+
+    // Stores a value of one of the kinds above; an invalid QVariant removes.
+    // Returns false when the value's type cannot be stored (nothing changes).
+    bool setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    // Reloads from disk, for tests that write the file themselves.
+    void reload();
+
+signals:
+    void changed(const QString& key);
+
+private:
+    void load();
+    bool saveLocked() const;
+    void announce(const QString& key);
+
+    QString m_filePath;
+    mutable QMutex m_mutex;
+    QVariantMap m_values;
+};
