@@ -1,0 +1,7 @@
+#include "platform/ui/system_tray.h"
+
+#include <QSystemTrayIcon>
+
+bool systemTrayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
