@@ -1,9 +1,9 @@
 #include "platform/ui/symbols.h"
 
-#include <QIconEngine>
+#include "platform/ui/painted_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <cmath>
 #include <functional>
@@ -167,28 +167,6 @@ const std::map<QString, Drawing>& drawings() {
     return table;
 }
 
-class SymbolEngine final : public QIconEngine {
-public:
-    SymbolEngine(QString name, QColor color) : m_name(std::move(name)), m_color(color) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        QColor c = m_color;
-        if (mode == QIcon::Disabled) c.setAlphaF(c.alphaF() * 0.4);
-        paintSymbol(*painter, rect, m_name, c);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
-    }
-    QIconEngine* clone() const override { return new SymbolEngine(m_name, m_color); }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
-
 } // namespace
 
 void paintSymbol(QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
@@ -204,7 +182,11 @@ void paintSymbol(QPainter& painter, const QRectF& box, const QString& name, cons
 }
 
 QIcon symbolIcon(const QString& name, const QColor& color) {
-    return QIcon(new SymbolEngine(name, color));
+    return paintedIcon([name, color](QPainter& painter, const QRect& rect, QIcon::Mode mode) {
+        QColor c = color;
+        if (mode == QIcon::Disabled) c.setAlphaF(c.alphaF() * 0.4f);
+        paintSymbol(painter, rect, name, c);
+    });
 }
 
 bool hasSymbol(const QString& name) {
