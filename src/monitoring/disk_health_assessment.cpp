@@ -1,8 +1,8 @@
 #include "monitoring/disk_health_assessment.h"
 
+#include "monitoring/saturating_arithmetic.h"
 #include "monitoring/system_snapshot.h"
 
-#include <limits>
 #include <optional>
 
 namespace {
@@ -12,9 +12,7 @@ namespace {
 std::optional<quint64> reportedSum(std::optional<quint64> a, std::optional<quint64> b) {
     if (!a && !b)
         return std::nullopt;
-    const quint64 x = a.value_or(0);
-    const quint64 y = b.value_or(0);
-    return x > std::numeric_limits<quint64>::max() - y ? std::numeric_limits<quint64>::max() : x + y;
+    return saturatingSum({a.value_or(0), b.value_or(0)});
 }
 
 } // namespace
