@@ -1,0 +1,101 @@
+#include "dashboard/model/cockpit_text.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+PaintedTextLog* g_activeLog = nullptr;
+
+// Lines of `text` broken to `width`; the last line holds the rest.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        if (lines.size() == maxLines - 1) {
+            lines.append(text.mid(line.textStart()));
+            break;
+        }
+        line.setLineWidth(width);
+        lines.append(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+bool fits(const QString& text, const QFont& font, double width, int maxLines) {
+    const QFontMetricsF metrics(font);
+    if (maxLines <= 1) return metrics.horizontalAdvance(text) <= width;
+    const QStringList lines = wrappedLines(text, font, width, maxLines);
+    return lines.isEmpty() || metrics.horizontalAdvance(lines.last().trimmed()) <= width;
+}
+
+}  // namespace
+
+double textLineHeight(const QFont& font, int lines) {
+    const QFontMetricsF metrics(font);
+    return std::ceil(metrics.height() * lines);
+}
+
+double textWidth(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
+
+void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                     const QColor& color, const TextLayout& layout) {
+    if (text.isEmpty() || rect.width() <= 0) return;
+    PaintedTextLog::record(text);
+
+    // Shrink: find the largest scale (down to the minimum) at which the text
+    // fits in the width; the painter is scaled so fractional sizes stay exact.
+    double scale = 1.0;
+    const int maxLines = std::max(1, layout.maxLines);
+    if (!fits(text, font, rect.width(), maxLines) && layout.minimumScale < 1.0) {
+        if (maxLines == 1) {
+            scale = std::max(layout.minimumScale, rect.width() / textWidth(font, text));
+        } else {
+            for (scale = 0.96; scale > layout.minimumScale; scale -= 0.04)
+                if (fits(text, font, rect.width() / scale, maxLines)) break;
+            scale = std::max(scale, layout.minimumScale);
+        }
+    }
+    const double width = rect.width() / scale;
+    const QFontMetricsF metrics(font);
+
+    QStringList lines = maxLines == 1 ? QStringList{text} : wrappedLines(text, font, width, maxLines);
+    if (lines.isEmpty()) return;
+    lines.last() = metrics.elidedText(lines.last().trimmed(), layout.elide, width);
+
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    const double lineHeight = metrics.height();
+    const double blockHeight = lineHeight * lines.size() * scale;
+    double top = rect.top();
+    if (layout.alignment & Qt::AlignVCenter) top += (rect.height() - blockHeight) / 2;
+    else if (layout.alignment & Qt::AlignBottom) top += rect.height() - blockHeight;
+    painter.translate(rect.left(), top);
+    painter.scale(scale, scale);
+    const Qt::Alignment horizontal = layout.alignment & Qt::AlignHorizontal_Mask;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRectF lineRect(0, lineHeight * i, width, lineHeight);
+        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, lines[i]);
+    }
+    painter.restore();
+}
+
+PaintedTextLog::PaintedTextLog() : m_outer(g_activeLog) { g_activeLog = this; }
+
+PaintedTextLog::~PaintedTextLog() { g_activeLog = m_outer; }
+
+void PaintedTextLog::record(const QString& text) {
+    if (g_activeLog) g_activeLog->m_texts.append(text);
+}
