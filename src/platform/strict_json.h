@@ -14,6 +14,24 @@
 template <typename Decode>
 using StrictJsonList = QList<typename std::invoke_result_t<Decode, QJsonValue>::value_type>;
 
+// A JSON array whose elements are read by `decode`, which returns an optional
+// element; absent when the value is not an array or one element fails.
+template <typename Decode>
+std::optional<StrictJsonList<Decode>> strictJsonList(const QJsonValue& value, Decode decode) {
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray items = value.toArray();
+    StrictJsonList<Decode> elements;
+    elements.reserve(items.size());
+    for (const QJsonValue& item : items) {
+        auto element = decode(item);
+        if (!element)
+            return std::nullopt;
+        elements.append(std::move(*element));
+    }
+    return elements;
+}
+
 // Reads the members of one JSON object by strict rules: a required member
 // must be present, not null and of its JSON type; an optional member may be
 // absent or null, otherwise it must be of its type. Members that are not read
@@ -39,14 +57,42 @@ public:
     // optional element; one element that fails fails the reader.
     template <typename Decode>
     StrictJsonList<Decode> list(const QString& key, Decode decode) {
-        return listFrom(required(key, QJsonValue::Array), decode);
+        auto elements = strictJsonList(required(key, QJsonValue::Array), decode);
+        if (!elements)
+            fail();
+        return elements.value_or(StrictJsonList<Decode>());
     }
     template <typename Decode>
     std::optional<StrictJsonList<Decode>> optionalList(const QString& key, Decode decode) {
         const QJsonValue value = optional(key, QJsonValue::Array);
         if (value.isUndefined())
             return std::nullopt;
-        return listFrom(value, decode);
+        auto elements = strictJsonList(value, decode);
+        if (!elements)
+            fail();
+        return elements;
+    }
+
+    // A nested record read by `decode`, which returns an optional record; a
+    // record that fails fails the reader.
+    template <typename Decode>
+    auto record(const QString& key, Decode decode) {
+        auto decoded = decode(value(key));
+        if (!decoded)
+            fail();
+        return decoded;
+    }
+    // The same for a member that may be absent or null.
+    template <typename Decode>
+    auto optionalRecord(const QString& key, Decode decode) {
+        const QJsonValue member = optionalValue(key);
+        decltype(decode(member)) decoded;
+        if (member.isUndefined())
+            return decoded;
+        decoded = decode(member);
+        if (!decoded)
+            fail();
+        return decoded;
     }
 
     // A required or optional member of any non-null type, for nested records.
@@ -59,22 +105,6 @@ public:
 private:
     QJsonValue required(const QString& key, QJsonValue::Type type);
     QJsonValue optional(const QString& key, QJsonValue::Type type);
-
-    template <typename Decode>
-    StrictJsonList<Decode> listFrom(const QJsonValue& array, Decode decode) {
-        StrictJsonList<Decode> elements;
-        const QJsonArray items = array.toArray();
-        elements.reserve(items.size());
-        for (const QJsonValue& item : items) {
-            auto element = decode(item);
-            if (!element) {
-                fail();
-                return {};
-            }
-            elements.append(std::move(*element));
-        }
-        return elements;
-    }
 
     QJsonObject m_object;
     bool m_ok = true;

@@ -4,7 +4,6 @@
 #include "platform/strict_json.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QStringList>
@@ -87,14 +86,7 @@ std::optional<QList<CollectibleCard>> CollectibleCard::readCatalog(CardCollectio
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
-    QList<CollectibleCard> cards;
-    for (const QJsonValue& item : document.array()) {
-        std::optional<CollectibleCard> card = fromJson(item);
-        if (!card)
-            return std::nullopt;
-        cards.append(std::move(*card));
-    }
-    return cards;
+    return strictJsonList(document.array(), fromJson);
 }
 
 QList<CollectibleCard> CollectibleCard::catalog(CardCollectionKind kind,
