@@ -1,0 +1,36 @@
+#include "cleanup/disk_cleanup_bookmark_store.h"
+
+#include "platform/user_defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+bool isExistingFolder(const QString& path) {
+    return QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
+}
+
+} // namespace
+
+std::optional<QString> DiskCleanupBookmarkStore::load() const {
+    const std::optional<QByteArray> stored = m_defaults.dataValue(QString::fromLatin1(kKey));
+    if (!stored) return std::nullopt;
+    const QString folder = QFile::decodeName(*stored);
+    if (!isExistingFolder(folder)) return std::nullopt;
+    return folder;
+}
+
+bool DiskCleanupBookmarkStore::save(const QString& folder, QString* errorDescription) {
+    const QString absolute = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!isExistingFolder(absolute)) {
+        if (errorDescription)
+            *errorDescription = qt_error_string(QFileInfo::exists(absolute) ? ENOTDIR : ENOENT);
+        return false;
+    }
+    m_defaults.setValue(QString::fromLatin1(kKey), QFile::encodeName(absolute));
+    return true;
+}
