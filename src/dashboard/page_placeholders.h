@@ -1,0 +1,78 @@
+#pragma once
+
+// Stand-ins for the dashboard pages that other folders provide, with the
+// constructors the page switch calls. When a page lands, the page switch
+// includes it in place of the `using` line naming its stand-in here, and the
+// stand-in goes.
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class DiskHealthCheckFeedbackState;
+
+namespace placeholder {
+
+// A page that names itself and says it is on its way.
+class PendingPage : public QWidget {
+    Q_OBJECT
+public:
+    PendingPage(const QString& title, QWidget* parent);
+};
+
+// The cockpit page body.
+class CockpitPage final : public PendingPage {
+    Q_OBJECT
+public:
+    CockpitPage(AppState& state, DiskHealthCheckFeedbackState& feedback, QWidget* parent = nullptr);
+};
+
+// The seven summary pills of the header while the cockpit is shown.
+QList<QWidget*> cockpitSummaryPills(AppState& state, QWidget* parent);
+
+class DiskCleanupView final : public PendingPage {
+    Q_OBJECT
+public:
+    explicit DiskCleanupView(AppState& state, QWidget* parent = nullptr);
+};
+
+// Observes the shared community account itself.
+class CommunityView final : public PendingPage {
+    Q_OBJECT
+public:
+    explicit CommunityView(QWidget* parent = nullptr);
+};
+
+// The real page also takes the shared community account and owns its game.
+class PokerGameView final : public PendingPage {
+    Q_OBJECT
+public:
+    PokerGameView(std::function<void()> onOpenCommunity, qint64 dailyLimitFallback, int tableHeight,
+                  int playAreaHeight, QWidget* parent = nullptr);
+};
+
+// The real page also takes the shared games model and community account.
+class SpiderGameView final : public PendingPage {
+    Q_OBJECT
+public:
+    explicit SpiderGameView(std::function<void()> onOpenCommunity, QWidget* parent = nullptr);
+};
+
+class ShuihuCardGameView final : public PendingPage {
+    Q_OBJECT
+public:
+    explicit ShuihuCardGameView(std::function<void()> onOpenCommunity, QWidget* parent = nullptr);
+};
+
+enum class CardCollectionKind { shuihu, anime, drama };
+
+class DunmereCardCollectionView final : public PendingPage {
+    Q_OBJECT
+public:
+    DunmereCardCollectionView(CardCollectionKind kind, std::function<void()> onOpenCommunity,
+                              QWidget* parent = nullptr);
+};
+
+} // namespace placeholder

@@ -1,0 +1,124 @@
+#include "dashboard/title_bar_controls.h"
+
+#include "platform/ui/symbols.h"
+#include "platform/ui/system_colors.h"
+#include "platform/ui/text_styles.h"
+#include "platform/user_defaults.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+bool sportThemeEnabled(const UserDefaults& defaults) {
+    return defaults.boolValue(DashboardTitlebarControls::kSportThemeKey).value_or(false);
+}
+
+namespace {
+
+constexpr int kSwitchWidth = 184;
+
+class GreenDot final : public QWidget {
+public:
+    explicit GreenDot(QWidget* parent) : QWidget(parent) { setFixedSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(systemColor(SystemColor::green));
+        p.drawEllipse(rect());
+    }
+};
+
+QToolButton* segment(const QString& text, const QString& symbol, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setIcon(symbolIcon(symbol, systemColor(SystemColor::label, Appearance::light)));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setCheckable(true);
+    button->setAutoRaise(false);
+    button->setFont(textStyleFont(TextStyle::subheadline));
+    button->setFixedSize(kSwitchWidth / 2, 22);
+    return button;
+}
+
+} // namespace
+
+DashboardTitlebarControls::DashboardTitlebarControls(UserDefaults& defaults, QWidget* parent)
+    : QWidget(parent), m_defaults(defaults) {
+    setObjectName("dashboardTitlebarControls");
+    setFixedSize(kSize);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 8, 0);
+    row->setSpacing(10);
+    row->addStretch(1);
+
+    auto* picker = new QWidget(this);
+    picker->setObjectName("themeSwitch");
+    picker->setAccessibleName(QStringLiteral("界面模式 / Display mode"));
+    picker->setToolTip(QStringLiteral("切换主界面主题 / Toggle dashboard theme"));
+    picker->setFixedWidth(kSwitchWidth);
+    auto* segments = new QHBoxLayout(picker);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    m_normal = segment(QStringLiteral("Normal"), QStringLiteral("macwindow"), picker);
+    m_normal->setObjectName("normalSegment");
+    m_sport = segment(QStringLiteral("Sport"), QStringLiteral("gauge.with.dots.needle.67percent"), picker);
+    m_sport->setObjectName("sportSegment");
+    for (QAbstractButton* b : {m_normal, m_sport}) b->setToolTip(picker->toolTip());
+    auto* group = new QButtonGroup(picker);
+    group->setExclusive(true);
+    group->addButton(m_normal);
+    group->addButton(m_sport);
+    segments->addWidget(m_normal);
+    segments->addWidget(m_sport);
+    picker->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid rgba(0,0,0,60); background: rgba(255,255,255,230); color: #1b1d21;"
+        " padding: 0 6px; }"
+        "QToolButton#normalSegment { border-top-left-radius: 5px; border-bottom-left-radius: 5px; }"
+        "QToolButton#sportSegment { border-left: none; border-top-right-radius: 5px; border-bottom-right-radius: 5px; }"
+        "QToolButton:checked { background: rgba(0,0,0,38); font-weight: 600; }"));
+    row->addWidget(picker);
+
+    m_activeMark = new QWidget(this);
+    m_activeMark->setObjectName("activeMark");
+    m_activeMark->setAccessibleName(QStringLiteral("运行中 / Active"));
+    auto* mark = new QHBoxLayout(m_activeMark);
+    mark->setContentsMargins(0, 0, 0, 0);
+    mark->setSpacing(6);
+    mark->addWidget(new GreenDot(m_activeMark));
+    auto* active = new QLabel(QStringLiteral("运行中 / Active"), m_activeMark);
+    active->setFont(textStyleFont(TextStyle::caption, QFont::Medium));
+    // The mark reads as one element.
+    active->setAccessibleName(QString());
+    mark->addWidget(active);
+    row->addWidget(m_activeMark);
+
+    showStoredValue();
+    connect(m_normal, &QAbstractButton::clicked, this, [this] { choose(false); });
+    connect(m_sport, &QAbstractButton::clicked, this, [this] { choose(true); });
+    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
+        if (key == kSportThemeKey) showStoredValue();
+    });
+}
+
+bool DashboardTitlebarControls::sportModeEnabled() const {
+    return sportThemeEnabled(m_defaults);
+}
+
+void DashboardTitlebarControls::choose(bool sport) {
+    if (sportModeEnabled() == sport) {
+        showStoredValue();
+        return;
+    }
+    m_defaults.setValue(kSportThemeKey, sport);
+}
+
+void DashboardTitlebarControls::showStoredValue() {
+    const bool sport = sportModeEnabled();
+    m_normal->setChecked(!sport);
+    m_sport->setChecked(sport);
+}
