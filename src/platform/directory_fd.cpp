@@ -66,8 +66,9 @@ OpenedRoot openRoot(const QString& path) {
     const QByteArray encoded = QFile::encodeName(path);
     char resolved[PATH_MAX];
     if (encoded.isEmpty() || ::realpath(encoded.constData(), resolved) == nullptr) {
-        root.directory.status = errno == ENOENT ? OpenStatus::missing : OpenStatus::failed;
-        root.directory.error = errno;
+        const int error = encoded.isEmpty() ? ENOENT : errno;
+        root.directory.status = error == ENOENT ? OpenStatus::missing : OpenStatus::failed;
+        root.directory.error = error;
         return root;
     }
     const int fd = ::open(resolved, kDirectoryFlags);
