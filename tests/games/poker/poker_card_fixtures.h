@@ -4,7 +4,13 @@
 
 #include <QStringList>
 
+#include <ostream>
 #include <vector>
+
+// Readable failures for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Cards written as in the game, e.g. cards("A♠ 10♥ 2♣").
 inline PokerCard card(const QString& id) {

@@ -1,0 +1,36 @@
+#include "games/poker/poker_side_pots.h"
+
+#include <algorithm>
+
+std::vector<PokerSidePot> buildSidePots(const std::vector<qint64>& contributions, const std::vector<bool>& folded) {
+    std::vector<qint64> levels;
+    for (qint64 c : contributions)
+        if (c > 0) levels.push_back(c);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+
+    std::vector<PokerSidePot> pots;
+    qint64 previous = 0;
+    for (qint64 level : levels) {
+        PokerSidePot pot;
+        qint64 contributors = 0;
+        for (size_t seat = 0; seat < contributions.size(); ++seat) {
+            if (contributions[seat] < level) continue;
+            ++contributors;
+            if (!(seat < folded.size() && folded[seat])) pot.eligibleSeats.push_back(int(seat));
+        }
+        pot.amount = (level - previous) * contributors;
+        if (pot.amount > 0) pots.push_back(std::move(pot));
+        previous = level;
+    }
+    return pots;
+}
+
+std::vector<qint64> splitShares(qint64 amount, size_t winners) {
+    std::vector<qint64> shares;
+    if (winners == 0) return shares;
+    const qint64 each = amount / qint64(winners);
+    const qint64 remainder = amount % qint64(winners);
+    for (size_t i = 0; i < winners; ++i) shares.push_back(each + (qint64(i) < remainder ? 1 : 0));
+    return shares;
+}
