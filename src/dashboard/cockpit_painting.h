@@ -1,0 +1,45 @@
+#pragma once
+
+#include "dashboard/model/cockpit_theme.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+
+// The theme the dashboard installed on an ancestor of `widget`; the normal
+// look when none did. The dashboard's root calls setCockpitTheme once.
+CockpitTheme cockpitTheme(const QWidget* widget);
+void setCockpitTheme(QWidget* root, CockpitTheme theme);
+
+// Fonts of the cockpit: the shared text styles, and the system font at a
+// stated pixel size.
+QFont cockpitHeadlineFont(QFont::Weight weight = QFont::Normal);
+QFont cockpitCalloutFont(QFont::Weight weight = QFont::Normal);
+QFont cockpitCaptionFont(QFont::Weight weight = QFont::Normal);
+QFont cockpitCaption2Font(QFont::Weight weight = QFont::Normal);
+QFont cockpitSystemFont(int pixelSize, QFont::Weight weight);
+
+// A rounded card: `fill` inside, `border` stroked 1 wide just inside the edge.
+void paintRoundedCard(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+                      const QColor& border);
+// The soft drop shadow under a panel (black 0.28, blur 12, 8 down), painted
+// by the panel's parent since it falls outside the panel.
+void paintPanelShadow(QPainter& painter, const QRectF& panelRect, double radius);
+// Capsule meter: track plus a fill `fillWidth` wide with a tint gradient.
+void paintMeterBar(QPainter& painter, const QRectF& bar, double fillWidth, const QColor& track,
+                   const QColor& tint);
+
+// A hairline divider, horizontal (full width) or vertical (fixed length).
+class CockpitDivider final : public QWidget {
+public:
+    explicit CockpitDivider(Qt::Orientation orientation, int length = 0, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::Orientation m_orientation;
+};

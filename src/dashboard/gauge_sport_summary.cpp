@@ -1,0 +1,86 @@
+#include "dashboard/gauge_sport_summary.h"
+
+#include "dashboard/cockpit_painting.h"
+#include "dashboard/model/cockpit_text.h"
+#include "dashboard/model/gauge_geometry.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+constexpr double kSpacing = 7;
+constexpr double kMinimumHeight = 94;
+
+QFont titleFont() { return cockpitCaptionFont(QFont::DemiBold); }
+QFont valueFont() { return cockpitSystemFont(18, QFont::Bold); }
+QFont detailFont() { return cockpitCaption2Font(); }
+
+double headerHeight() { return std::max(textLineHeight(valueFont()), textLineHeight(titleFont())); }
+}  // namespace
+
+double SportSummaryGauge::contentHeight() {
+    return std::max(kMinimumHeight, headerHeight() + kSpacing + kDialHeight + kSpacing + textLineHeight(detailFont()));
+}
+
+QString SportSummaryGauge::shortTitle(const QString& title) {
+    const qsizetype separator = title.indexOf(QStringLiteral(" / "));
+    return separator < 0 ? title : title.left(separator);
+}
+
+void SportSummaryGauge::paint(QPainter& painter, const QRectF& content, CockpitTheme theme) const {
+    const CockpitColors& colors = CockpitColors::of(theme);
+    const double header = headerHeight();
+    const QString shortName = shortTitle(title);
+    const double valueWidth = std::min(textWidth(valueFont(), value), content.width() * 0.7);
+    const TextLayout centredLeft{.alignment = Qt::AlignLeft | Qt::AlignVCenter};
+    drawCockpitText(painter, QRectF(content.left(), content.top(), content.width() - valueWidth - 6, header), shortName,
+                    titleFont(), colors.secondaryText, centredLeft);
+    drawCockpitText(painter, QRectF(content.right() - valueWidth, content.top(), valueWidth, header), value,
+                    valueFont(), colors.primaryText,
+                    {.minimumScale = 0.68, .alignment = Qt::AlignRight | Qt::AlignVCenter});
+
+    const QRectF dial(content.left(), content.top() + header + kSpacing, content.width(), kDialHeight);
+    paintDial(painter, dial, theme);
+
+    drawCockpitText(painter, QRectF(content.left(), dial.bottom() + kSpacing, content.width(),
+                                    textLineHeight(detailFont())),
+                    detail, detailFont(), colors.secondaryText, {.elide = Qt::ElideMiddle});
+}
+
+void SportSummaryGauge::paintDial(QPainter& painter, const QRectF& dial, CockpitTheme theme) const {
+    using namespace GaugeGeometry;
+    const CockpitColors& colors = CockpitColors::of(theme);
+    const double p = clampedProgress(progress);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+
+    painter.setPen(QPen(withOpacity(colors.hairline, 0.88), 1.0, Qt::SolidLine, Qt::FlatCap));
+    painter.drawPath(ticksPath(ticksRect(dial), 19));
+
+    const QRectF arcBox = arcRect(dial);
+    painter.setPen(QPen(colors.track, 7.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(arcPath(arcBox, 1.0));
+    if (p > 0) {
+        QLinearGradient gradient(dial.topLeft(), dial.topRight());
+        gradient.setColorAt(0, withOpacity(tint, 0.45));
+        gradient.setColorAt(0.5, tint);
+        gradient.setColorAt(1, withOpacity(DashboardPalette::red(), 0.95));
+        painter.setPen(QPen(QBrush(gradient), 7.0, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(arcPath(arcBox, p));
+    }
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withOpacity(tint, progress ? 0.95 : 0.32));
+    painter.drawPath(needlePath(needleRect(dial), p));
+
+    const QPointF hub = hubCenter(dial);
+    const double radius = kHubDiameter / 2;
+    painter.setBrush(colors.cardBase);
+    painter.drawEllipse(hub, radius, radius);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withOpacity(tint, 0.65), 1.0, Qt::SolidLine, Qt::FlatCap));
+    painter.drawEllipse(hub, radius, radius);
+    painter.restore();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dashboard/model/cockpit_content.h"
+
+#include <QWidget>
+
+// A row with a coloured dot, a title, a value (up to two lines, shrinking to
+// 72 %) and a detail line.
+class StatusRow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusRow(QWidget* parent = nullptr);
+
+    const StatusRowFields& fields() const { return m_fields; }
+    void setFields(const StatusRowFields& fields);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    StatusRowFields m_fields;
+};
