@@ -132,6 +132,8 @@ QSet<QString> identifiers(const QString& procRoot, uint uid) {
         if (!numeric) continue;
         const QString dir = procRoot + QLatin1Char('/') + entry;
         if (realUserId(readProcFile(dir + "/status")) != uid) continue;
+        // Kernel threads (and zombies) have no command line; they are no applications.
+        if (readProcFile(dir + "/cmdline").isEmpty()) continue;
         addProcess(dir, ids);
     }
     ids.remove(QString());

@@ -1,4 +1,5 @@
 #include "cleanup/disk_cleanup_service.h"
+#include "cleanup/disk_cleanup_tasks.h"
 #include "platform/trash.h"
 #include "temp_home.h"
 
@@ -97,6 +98,30 @@ TEST_F(DiskCleanupTrash, BrokenLinkIsReportedNotSkipped) {
     EXPECT_EQ(result.failures[0],
               (DiskCleanupFailure{home.path(".cache/dangling"), QString::fromUtf8(Trash::kBrokenLinkMessage)}));
     EXPECT_TRUE(TempHome::exists(home.path(".cache/dangling")));
+}
+
+TEST_F(DiskCleanupTrash, LinkGoesToTheTrashAndItsTargetStays) {
+    home.file(home.outside("target/data"), 10);
+    home.link(home.path(".cache/live"), home.outside("target"));
+    const DiskCleanupService engine(home.path(), {});
+    const DiskCleanupResult result = engine.clean(engine.scan(), {Category::userCaches});
+    EXPECT_EQ(result.recycledItemCount, 1);
+    EXPECT_TRUE(QFileInfo(trash("files/live")).isSymLink());
+    EXPECT_EQ(QFileInfo(home.outside("target/data")).size(), 10);
+}
+
+TEST_F(DiskCleanupTrash, BackgroundScanAndCleanGiveTheirValues) {
+    home.file(home.path(".cache/app/data"), 12);
+    home.folder(home.path(".cache/org.example.Running"));
+    const QSet<QString> running = {"org.example.Running"};
+    QFuture<DiskCleanupScan> scan = startDiskCleanupScan(home.path(), running);
+    const DiskCleanupScan found = scan.result();
+    ASSERT_EQ(found.categories.size(), 6);
+    EXPECT_EQ(found.categories[0].candidates.size(), 1);
+    QFuture<DiskCleanupResult> clean = startDiskCleanupClean(home.path(), running, found, {Category::userCaches});
+    EXPECT_EQ(clean.result(), (DiskCleanupResult{12, 1, {}}));
+    EXPECT_TRUE(TempHome::exists(trash("files/app/data")));
+    EXPECT_TRUE(TempHome::exists(home.path(".cache/org.example.Running")));
 }
 
 TEST_F(DiskCleanupTrash, NoTrashMeansNothingMoves) {

@@ -18,8 +18,9 @@ void write(const QString& path, const QByteArray& data) {
 }
 
 void process(const QString& proc, int pid, uint uid, const QByteArray& comm, const QByteArray& exe,
-             const QByteArray& environ = {}, const QByteArray& cgroup = {}) {
+             const QByteArray& environ = {}, const QByteArray& cgroup = {}, const QByteArray& cmdline = "run\0") {
     const QString dir = proc + "/" + QString::number(pid);
+    write(dir + "/cmdline", cmdline);
     write(dir + "/status", "Name:\t" + comm + "\nUid:\t" + QByteArray::number(uid) + "\t" +
                                QByteArray::number(uid) + "\t0\t0\n");
     write(dir + "/comm", comm + "\n");
@@ -40,6 +41,7 @@ TEST(RunningApplications, IdentifiersOfTheUsersOwnProcesses) {
             "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.gnome.Nautilus-4242.scope\n");
     process(proc.path(), 103, 1000, "spotify", "", QByteArray("SNAP_NAME=spotify\0", 18));
     process(proc.path(), 200, 0, "rootd", "/usr/sbin/rootd", QByteArray("FLATPAK_ID=org.other\0", 21));
+    process(proc.path(), 201, 1000, "kworker/0:1", "", {}, {}, "");
     write(proc.path() + "/self/status", "Uid:\t1000\n");
     write(proc.path() + "/300/comm", "no-status\n");
 
