@@ -43,7 +43,13 @@ void PokerGame::showdown() {
 
     std::set<int> winners;
     for (const PokerSidePot& layer : buildSidePots()) {
-        if (layer.eligibleSeats.empty()) continue;
+        if (layer.eligibleSeats.empty()) {
+            // Everyone who paid into this layer folded (a seat that raised
+            // past all-in players and then folded): the chips go back to them.
+            for (int seat : layer.contributorSeats)
+                m_players[size_t(seat)].chips += layer.amount / qint64(layer.contributorSeats.size());
+            continue;
+        }
         HandScore best = scores[size_t(layer.eligibleSeats.front())];
         for (int seat : layer.eligibleSeats) best = std::max(best, scores[size_t(seat)]);
         std::vector<int> layerWinners;

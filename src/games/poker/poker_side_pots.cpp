@@ -13,13 +13,12 @@ std::vector<PokerSidePot> buildSidePots(const std::vector<qint64>& contributions
     qint64 previous = 0;
     for (qint64 level : levels) {
         PokerSidePot pot;
-        qint64 contributors = 0;
         for (size_t seat = 0; seat < contributions.size(); ++seat) {
             if (contributions[seat] < level) continue;
-            ++contributors;
+            pot.contributorSeats.push_back(int(seat));
             if (!(seat < folded.size() && folded[seat])) pot.eligibleSeats.push_back(int(seat));
         }
-        pot.amount = (level - previous) * contributors;
+        pot.amount = (level - previous) * qint64(pot.contributorSeats.size());
         if (pot.amount > 0) pots.push_back(std::move(pot));
         previous = level;
     }

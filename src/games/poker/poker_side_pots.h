@@ -4,10 +4,12 @@
 
 #include <vector>
 
-// One layer of the pot and the seats (ascending) that may win it.
+// One layer of the pot: the seats (ascending) that may win it and those that
+// paid into it, each the same share.
 struct PokerSidePot {
     qint64 amount = 0;
     std::vector<int> eligibleSeats;
+    std::vector<int> contributorSeats;
 
     friend bool operator==(const PokerSidePot&, const PokerSidePot&) = default;
 };

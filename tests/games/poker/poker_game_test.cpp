@@ -297,6 +297,29 @@ TEST_F(PokerGameTest, RefundOfUncalledChipsIsNoWin) {
     EXPECT_EQ(game.pendingSettlement()->requestedDelta, -2500);
 }
 
+// The user raised past two all-in players and then folded: the part nobody
+// called goes back to the user instead of vanishing.
+TEST_F(PokerGameTest, FoldedRaiserGetsTheUncalledLayerBack) {
+    const auto hands = std::vector{cards("7♠ 2♦"), cards("A♠ A♦"), cards("K♠ K♦"), cards("3♥ 5♦")};
+    random.stackNextShuffle(stackedDeck(hands, cards("2♣ 9♦ 10♥ J♠ 4♣")));
+    equity.equity = [&](const auto& hole, const auto&) { return hole == hands[3] ? 0.0 : 0.9; };
+    game.startHand(10000, "acct");
+    ASSERT_TRUE(runToUser());
+    game.setRaiseAmount(5000);
+    game.submitPlayerAction(PokerPlayerAction::raise);
+    ASSERT_TRUE(runToUser());
+    ASSERT_EQ(game.street(), PokerStreet::flop);
+    game.submitPlayerAction(PokerPlayerAction::fold);
+    ASSERT_TRUE(pauses.runUntil([this] { return game.finished(); }));
+
+    EXPECT_EQ(game.totalContributions(), (std::vector<qint64>{5000, 2500, 2500, 0}));
+    EXPECT_EQ(game.players()[0].chips, 7500);
+    EXPECT_EQ(game.players()[1].chips, 7500);
+    EXPECT_EQ(game.players()[2].chips, 0);
+    EXPECT_EQ(game.lastResult()->winnerName, "Pell");
+    EXPECT_EQ(game.pendingSettlement()->requestedDelta, -2500);
+}
+
 TEST_F(PokerGameTest, SeatBadgesExpire) {
     game.setSeatAction(1, "A");
     pauses.advance(500);

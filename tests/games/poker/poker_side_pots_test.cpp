@@ -9,12 +9,12 @@ namespace {
 TEST(PokerSidePots, LayersByContribution) {
     // Seat 0 all in for 100; seat 2 folded on the turn after putting in 300.
     const auto pots = buildSidePots({100, 300, 300, 300}, {false, false, true, false});
-    EXPECT_EQ(pots, (std::vector<PokerSidePot>{{400, {0, 1, 3}}, {600, {1, 3}}}));
+    EXPECT_EQ(pots, (std::vector<PokerSidePot>{{400, {0, 1, 3}, {0, 1, 2, 3}}, {600, {1, 3}, {1, 2, 3}}}));
 
     // Three levels, a seat that put in nothing, and every chip accounted for.
     const std::vector<qint64> contributions{50, 0, 2500, 5000};
     const auto layered = buildSidePots(contributions, {true, false, false, false});
-    EXPECT_EQ(layered, (std::vector<PokerSidePot>{{150, {2, 3}}, {4900, {2, 3}}, {2500, {3}}}));
+    EXPECT_EQ(layered, (std::vector<PokerSidePot>{{150, {2, 3}, {0, 2, 3}}, {4900, {2, 3}, {2, 3}}, {2500, {3}, {3}}}));
     qint64 total = 0;
     for (const auto& pot : layered) total += pot.amount;
     EXPECT_EQ(total, std::accumulate(contributions.begin(), contributions.end(), qint64(0)));
