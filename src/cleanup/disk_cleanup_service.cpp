@@ -20,11 +20,6 @@ namespace {
 using DirectoryFd::EntryType;
 using DirectoryFd::OpenStatus;
 
-QString standardized(const QString& path) {
-    if (path.isEmpty()) return {};
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 QString withTrailingSlash(const QString& path) {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
@@ -208,6 +203,11 @@ DiskCleanupResult DiskCleanupService::clean(const DiskCleanupScan& scan,
         }
     }
     return result;
+}
+
+QString DiskCleanupService::standardized(const QString& path) {
+    if (path.isEmpty()) return {};
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 void DiskCleanupService::sortCandidates(QList<DiskCleanupCandidate>& candidates) {

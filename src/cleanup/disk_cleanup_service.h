@@ -50,6 +50,10 @@ public:
     DiskCleanupResult clean(const DiskCleanupScan& scan,
                             const QSet<DiskCleanupCategoryID>& selectedCategories) const;
 
+    // A path made absolute, without "." or ".." or a trailing "/": the form in
+    // which the service keeps its root and compares locations.
+    static QString standardized(const QString& path);
+
     // The text order of item paths as the desktop's file manager shows names:
     // locale-aware, ignoring letter case, numbers compared by value.
     static void sortCandidates(QList<DiskCleanupCandidate>& candidates);

@@ -195,4 +195,11 @@ TEST(DiskCleanupScan, SelectedBytesSumsTheSelectedReports) {
     EXPECT_EQ(scan.selectedBytes({Category::userCaches, Category::xcodeArchives}), 17u);
 }
 
+TEST(DiskCleanupScan, LocationsAreComparedInStandardForm) {
+    EXPECT_EQ(DiskCleanupService::standardized("/home/u/./a/../b/"), "/home/u/b");
+    EXPECT_EQ(DiskCleanupService::standardized("/"), "/");
+    EXPECT_EQ(DiskCleanupService::standardized(""), "");
+    EXPECT_EQ(DiskCleanupService("/home/u/", {}).rootDirectory(), "/home/u");
+}
+
 } // namespace
