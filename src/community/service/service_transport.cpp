@@ -1,0 +1,160 @@
+#include "community/service/service_transport.h"
+
+#include "community/service/service_base_address.h"
+
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// Keeps no cookie and offers none.
+class RefusingCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+void finishLater(QObject* context, std::function<void(const ServiceOutcome&)> done,
+                 ServiceOutcome outcome) {
+    QMetaObject::invokeMethod(
+        context, [done = std::move(done), outcome = std::move(outcome)] { done(outcome); },
+        Qt::QueuedConnection);
+}
+
+// A line break in a value would let a token or key add header fields.
+bool headersAreSafe(const ServiceRequest& request) {
+    for (const auto& [name, value] : request.headers)
+        if (name.contains('\r') || name.contains('\n') || value.contains('\r') || value.contains('\n') ||
+            value.contains('\0'))
+            return false;
+    return true;
+}
+
+ServiceOutcome judge(QNetworkReply* reply, bool timedOut) {
+    ServiceOutcome outcome;
+    if (timedOut) {
+        outcome.kind = ServiceOutcome::Kind::timedOut;
+        return outcome;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    // Qt raises errors of its own for error statuses; those replies are judged
+    // by their status. Below 400, an error after the headers means the
+    // transfer broke (a dropped connection, a truncated body).
+    const bool isReply = status.isValid() && (status.toInt() >= 400 || error == QNetworkReply::NoError);
+    if (!isReply) {
+        outcome.kind = error != QNetworkReply::NoError ? ServiceOutcome::Kind::failed
+                                                       : ServiceOutcome::Kind::notHttp;
+        if (error != QNetworkReply::NoError) outcome.failure = reply->errorString();
+        return outcome;
+    }
+    outcome.kind = ServiceOutcome::Kind::reply;
+    outcome.statusCode = status.toInt();
+    outcome.body = reply->readAll();
+    return outcome;
+}
+
+}  // namespace
+
+ServiceTransport::ServiceTransport(std::optional<QUrl> baseURL, std::chrono::milliseconds timeout,
+                                   QObject* parent)
+    : QObject(parent),
+      m_baseURL(baseURL && ServiceBaseAddress::isAllowed(*baseURL) ? baseURL : std::nullopt),
+      m_timeout(timeout),
+      m_manager(new QNetworkAccessManager(this)) {
+    m_manager->setCookieJar(new RefusingCookieJar(m_manager));
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_manager->setStrictTransportSecurityEnabled(false);
+    // A loopback service is on this machine: never route it through a proxy.
+    if (m_baseURL && ServiceBaseAddress::isLoopbackHost(m_baseURL->host()))
+        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+ServiceTransport::~ServiceTransport() = default;
+
+std::optional<QUrl> ServiceTransport::urlFor(const ServiceRequest& request, QString* problem) const {
+    auto refuse = [problem](const char* why) -> std::optional<QUrl> {
+        if (problem) *problem = QString::fromLatin1(why);
+        return std::nullopt;
+    };
+    if (!m_baseURL)
+        return refuse("The service address is not allowed: it must be https, or http on this computer.");
+    QByteArray encoded = m_baseURL->toEncoded();
+    while (encoded.endsWith('/')) encoded.chop(1);
+    for (const QString& segment : request.path) {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return refuse("The request address holds an empty, \".\" or \"..\" path segment.");
+        encoded += '/' + QUrl::toPercentEncoding(segment);
+    }
+    if (!request.query.isEmpty()) {
+        QByteArray query;
+        for (const auto& [name, value] : request.query) {
+            if (!query.isEmpty()) query += '&';
+            query += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+        }
+        encoded += '?' + query;
+    }
+    const QUrl url = QUrl::fromEncoded(encoded, QUrl::StrictMode);
+    // Encoding keeps every request on the base address's origin; check anyway.
+    if (!url.isValid() || url.scheme() != m_baseURL->scheme() || url.host() != m_baseURL->host() ||
+        url.port() != m_baseURL->port())
+        return refuse("The request address could not be built.");
+    return url;
+}
+
+void ServiceTransport::send(const ServiceRequest& request, QObject* context,
+                            std::function<void(const ServiceOutcome&)> done) {
+    QString problem;
+    std::optional<QUrl> url = urlFor(request, &problem);
+    if (url && !headersAreSafe(request)) {
+        url.reset();
+        problem = QStringLiteral("A request header holds a line break.");
+    }
+    if (!url) {
+        ServiceOutcome outcome;
+        outcome.kind = ServiceOutcome::Kind::notSent;
+        outcome.failure = problem;
+        finishLater(context, std::move(done), std::move(outcome));
+        return;
+    }
+
+    QNetworkRequest networkRequest(*url);
+    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setTransferTimeout(0);  // our own timer bounds the whole request
+    for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
+
+    QNetworkReply* reply = request.body
+        ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
+        : m_manager->sendCustomRequest(networkRequest, request.method);
+
+    auto timedOut = std::make_shared<bool>(false);
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    timer->start(m_timeout);
+
+    QPointer<QObject> guard(context);
+    connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::finished, reply, [reply, timedOut, guard, done = std::move(done)] {
+        reply->deleteLater();
+        if (!guard) return;
+        const ServiceOutcome outcome = judge(reply, *timedOut);
+        finishLater(guard, done, outcome);
+    });
+}
