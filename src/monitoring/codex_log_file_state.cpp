@@ -1,0 +1,190 @@
+#include "monitoring/codex_log_file_state.h"
+
+#include "monitoring/codex_log_folder.h"
+#include "monitoring/codex_log_scan.h"
+#include "monitoring/codex_quota_event.h"
+
+#include <QHash>
+
+#include <time.h>
+#include <unistd.h>
+
+namespace CodexLogFile {
+namespace {
+
+// A file changed this close to when it was last looked at may change again
+// without its times moving (they advance in coarse steps, two seconds on
+// some file systems), so an unchanged status is not trusted then.
+constexpr qint64 kTimestampDoubtNs = 2'000'000'000;
+// Bytes at each end of the part already read that must be unchanged for a
+// grown file to count as appended to.
+constexpr qint64 kFingerprintBytes = 4096;
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::optional<quint64> fingerprint(int fd, qint64 committedEnd) {
+    const qint64 headEnd = std::min(committedEnd, kFingerprintBytes);
+    const qint64 tailStart = std::max(headEnd, committedEnd - kFingerprintBytes);
+    const auto head = CodexLogScan::readRange(fd, 0, headEnd);
+    const auto tail = CodexLogScan::readRange(fd, tailStart, committedEnd);
+    if (!head || !tail)
+        return std::nullopt;
+    const size_t seed = qHashBits(head->data(), head->size(), size_t(committedEnd));
+    return quint64(qHashBits(tail->data(), tail->size(), seed));
+}
+
+bool statusUnchanged(const CodexLogFileState& known, const CodexLogFolder::FileStatus& now) {
+    return known.device == now.device && known.inode == now.inode && known.size == now.size &&
+           known.modifiedNs == now.modifiedNs && known.changedNs == now.changedNs;
+}
+
+bool timesInDoubt(const CodexLogFileState& state) {
+    return state.modifiedNs >= state.checkedNs - kTimestampDoubtNs ||
+           state.changedNs >= state.checkedNs - kTimestampDoubtNs;
+}
+
+bool later(qint64 moment, qint64 position, qint64 otherMoment, qint64 otherPosition) {
+    return moment > otherMoment || (moment == otherMoment && position > otherPosition);
+}
+
+// Parses the candidate lines of a scanned range, newest first, and keeps the
+// events that can still decide the file's newest: a line whose own
+// timestamp is known to be older than an event already kept is not parsed.
+// Returns false when a line could no longer be read.
+bool takeEvents(int fd, const CodexLogScan::Region& region, CodexLogFileState& state) {
+    std::optional<CodexLogFileEvent> timed;
+    qint64 timedMoment = 0;
+    std::optional<CodexLogFileEvent> untimed;
+    const std::optional<qint64> priorMoment =
+        state.newestTimed ? std::optional(orderingMoment(state.newestTimed->event.freshness))
+                          : std::nullopt;
+    state.tail.reset();
+    for (auto c = region.candidates.rbegin(); c != region.candidates.rend(); ++c) {
+        const bool isTail = c->lineStart >= region.committedEnd;
+        if (c->lineEnd - c->lineStart > CodexQuotaEvent::kMaxLineBytes)
+            continue;
+        if (!isTail && c->timestampMs &&
+            ((timed && *c->timestampMs <= timedMoment) || (priorMoment && *c->timestampMs < *priorMoment)))
+            continue;
+        const auto line = CodexLogScan::readRange(fd, c->lineStart, c->lineEnd);
+        if (!line)
+            return false;
+        auto event = CodexQuotaEvent::parseQuotaEvent(QByteArrayView(line->data(), qsizetype(line->size())),
+                                                      std::nullopt);
+        if (!event)
+            continue;
+        CodexLogFileEvent found{std::move(*event), c->lineStart};
+        if (isTail) {
+            state.tail = std::move(found);
+        } else if (found.event.freshness) {
+            const qint64 moment = orderingMoment(found.event.freshness);
+            if (!timed || moment > timedMoment) {
+                timed = std::move(found);
+                timedMoment = moment;
+            }
+        } else if (!untimed) {
+            untimed = std::move(found);
+        }
+    }
+    // The range follows everything read before, so its events win ties.
+    if (timed && (!priorMoment || timedMoment >= *priorMoment))
+        state.newestTimed = std::move(timed);
+    if (untimed)
+        state.lastUntimed = std::move(untimed);
+    return true;
+}
+
+} // namespace
+
+qint64 coarseNowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 orderingMoment(const std::optional<QDateTime>& freshness) {
+    static const qint64 yearOne =
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    return freshness ? freshness->toMSecsSinceEpoch() : yearOne;
+}
+
+QDateTime fileDate(qint64 modifiedNs) {
+    // Whole milliseconds toward the past, also before 1970.
+    qint64 ms = modifiedNs / 1000000;
+    if (modifiedNs % 1000000 < 0)
+        --ms;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+std::optional<CodexLogFileState> refreshed(const CodexLogFolder::ListedFile& file,
+                                           std::optional<CodexLogFileState> known, qint64 nowNs,
+                                           std::vector<char>& buffer, qint64& bytesRead) {
+    if (!file.status.isRegular)
+        return std::nullopt;
+    if (known && statusUnchanged(*known, file.status) && !timesInDoubt(*known))
+        return known;
+
+    CodexLogFolder::FileStatus now;
+    Fd opened{CodexLogFolder::openRegularFile(file.nativePath, &now)};
+    if (opened.fd < 0)
+        return std::nullopt;
+
+    CodexLogFileState state;
+    const bool appended = known && known->device == now.device && known->inode == now.inode &&
+                          now.size > known->size &&
+                          fingerprint(opened.fd, known->committedEnd) == known->fingerprint;
+    if (appended)
+        state = std::move(*known);
+    state.device = now.device;
+    state.inode = now.inode;
+    state.size = now.size;
+    state.modifiedNs = now.modifiedNs;
+    state.changedNs = now.changedNs;
+    state.checkedNs = nowNs;
+
+    const CodexLogScan::Region region =
+        CodexLogScan::scanRegion(opened.fd, state.committedEnd, state.size, buffer);
+    bytesRead += region.end - region.start;
+    if (!region.complete || !takeEvents(opened.fd, region, state))
+        return std::nullopt; // shrank while being read: read afresh next time
+    state.valid = state.valid && region.committedValid;
+    state.tailValid = region.tailValid;
+    state.committedEnd = region.committedEnd;
+    const auto print = fingerprint(opened.fd, state.committedEnd);
+    if (!print)
+        return std::nullopt;
+    state.fingerprint = *print;
+    return state;
+}
+
+std::optional<CodexQuotaSnapshot> newestEvent(const CodexLogFileState& state) {
+    if (!state.valid || !state.tailValid)
+        return std::nullopt; // a file that is not UTF-8 is skipped whole
+    const QDateTime date = fileDate(state.modifiedNs);
+    const CodexLogFileEvent* best = nullptr;
+    qint64 bestMoment = 0;
+    for (const auto* candidate : {&state.newestTimed, &state.lastUntimed, &state.tail}) {
+        if (!*candidate)
+            continue;
+        const auto& freshness = (*candidate)->event.freshness;
+        const qint64 moment = freshness ? orderingMoment(freshness) : orderingMoment(date);
+        if (!best || later(moment, (*candidate)->lineStart, bestMoment, best->lineStart)) {
+            best = &**candidate;
+            bestMoment = moment;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    CodexQuotaSnapshot event = best->event;
+    if (!event.freshness)
+        event.freshness = date;
+    return event;
+}
+
+} // namespace CodexLogFile

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "monitoring/codex_quota_snapshot.h"
+
+#include <optional>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace CodexLogFolder {
+struct ListedFile;
+}
+
+// One remembered event of a log file, with where its line starts.
+struct CodexLogFileEvent {
+    CodexQuotaSnapshot event; // `freshness` unset for an event without its own timestamp
+    qint64 lineStart = 0;
+};
+
+// What the quota reader remembers of one log file between reads: enough to
+// tell whether the file changed, to go on reading where it stopped, and to
+// give the file's newest event again without reading it.
+struct CodexLogFileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    qint64 checkedNs = 0;     // coarse wall clock just before the status was taken
+    qint64 committedEnd = 0;  // just after the last line feed read
+    quint64 fingerprint = 0;  // of the first and last bytes of [0, committedEnd)
+    bool valid = true;        // [0, committedEnd) is UTF-8
+    bool tailValid = true;    // [committedEnd, size) is complete UTF-8
+    std::optional<CodexLogFileEvent> newestTimed; // last event with the latest own timestamp
+    std::optional<CodexLogFileEvent> lastUntimed; // last event without its own timestamp
+    std::optional<CodexLogFileEvent> tail;        // event of an unterminated last line
+};
+
+namespace CodexLogFile {
+
+// The state of `file` now: `known` again when the file is unchanged, `known`
+// carried on over what was appended, or the file read afresh. Nothing when
+// the file cannot be read. `nowNs` is the coarse wall clock, taken before the
+// walk that listed the file; `buffer` is scratch space kept between calls;
+// `bytesRead` grows by what was read.
+std::optional<CodexLogFileState> refreshed(const CodexLogFolder::ListedFile& file,
+                                           std::optional<CodexLogFileState> known, qint64 nowNs,
+                                           std::vector<char>& buffer, qint64& bytesRead);
+
+// The coarse wall clock in nanoseconds since 1970, in the steps in which the
+// kernel advances file times.
+qint64 coarseNowNs();
+
+// The file's newest event with its `freshness` filled in: the last of the
+// events with the latest moment, where an event without its own timestamp
+// takes the file's modification date.
+std::optional<CodexQuotaSnapshot> newestEvent(const CodexLogFileState& state);
+
+// The moment by which events are ordered: `freshness`, or the first moment
+// of year 1 (UTC) when it is absent.
+qint64 orderingMoment(const std::optional<QDateTime>& freshness);
+
+// The file date of a modification time in nanoseconds since 1970.
+QDateTime fileDate(qint64 modifiedNs);
+
+} // namespace CodexLogFile
