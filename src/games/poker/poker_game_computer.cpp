@@ -18,11 +18,12 @@ void PokerGame::computerAct(int seat) {
     const auto decision = decideComputerAction(situation, equity, [this] { return m_random.nextUnit(); });
 
     QString text;
-    std::optional<PokerSoundEffect> sound = PokerSoundEffect::chip;
+    PokerSoundEffect sound = PokerSoundEffect::chip;
+    bool audible = true; // a check makes no sound
     switch (decision.move) {
     case PokerComputerMove::check:
         text = QStringLiteral("过牌 / Check");
-        sound.reset();
+        audible = false;
         break;
     case PokerComputerMove::bet:
         betTo(seat, decision.target);
@@ -43,5 +44,5 @@ void PokerGame::computerAct(int seat) {
     }
     setSeatAction(seat, text);
     appendLog(seatDisplayName(seat), text);
-    if (sound) playSound(*sound);
+    if (audible) playSound(sound);
 }
