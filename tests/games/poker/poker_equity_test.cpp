@@ -3,6 +3,7 @@
 #include "games/poker/poker_random.h"
 
 #include "poker_card_fixtures.h"
+#include "poker_table_fixture.h"
 
 #include <QObject>
 #include <QTest>
@@ -13,14 +14,8 @@
 
 namespace {
 
-class SeededRandom final : public PokerRandomSource {
-public:
-    quint64 next64() override { return rng(); }
-    std::mt19937_64 rng{12345};
-};
-
 TEST(PokerEquity, MonteCarloEstimate) {
-    SeededRandom random;
+    SeededRandom random(12345);
     MonteCarloPokerEquity equity(random);
     EXPECT_EQ(equity.estimateEquity(cards("A♠"), {}, 3), 0.5);
     EXPECT_EQ(equity.estimateEquity(cards("2♠ 7♦"), {}, 0), 1.0);
@@ -36,7 +31,7 @@ TEST(PokerEquity, MonteCarloEstimate) {
 }
 
 TEST(PokerRandom, BoundedDrawsAndShufflesCoverEveryOutcome) {
-    SeededRandom random;
+    SeededRandom random(12345);
     std::map<quint64, int> seen;
     for (int i = 0; i < 6000; ++i) ++seen[random.below(6)];
     ASSERT_EQ(seen.size(), 6u);

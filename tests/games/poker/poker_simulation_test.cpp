@@ -12,15 +12,6 @@
 
 namespace {
 
-class SeededRandom final : public PokerRandomSource {
-public:
-    explicit SeededRandom(quint64 seed) : m_rng(seed) {}
-    quint64 next64() override { return m_rng(); }
-
-private:
-    std::mt19937_64 m_rng;
-};
-
 qint64 chipsOnTable(const PokerGame& game) {
     qint64 total = game.pot();
     for (const PokerPlayer& p : game.players()) total += p.chips;

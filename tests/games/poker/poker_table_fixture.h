@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <random>
 
 // Pauses wait on a virtual clock that only moves when the test says so.
 class ManualPauseScheduler final : public PokerPauseScheduler {
@@ -87,6 +88,16 @@ public:
 
     std::deque<quint64> queue;
     quint64 fallback = unit(0.99);
+};
+
+// Reproducible randomness.
+class SeededRandom final : public PokerRandomSource {
+public:
+    explicit SeededRandom(quint64 seed) : m_rng(seed) {}
+    quint64 next64() override { return m_rng(); }
+
+private:
+    std::mt19937_64 m_rng;
 };
 
 // A full deck order that deals the given hole cards (seat 0 first) and board.
