@@ -43,7 +43,7 @@ QString CommunityServiceError::errorDescription() const {
     case Kind::server:
         return m_code;
     case Kind::keychain:
-        return m_text.isEmpty() ? QStringLiteral("Keychain error %1").arg(m_keychainStatus) : m_text;
+        return m_text.isEmpty() ? QStringLiteral("Keyring error %1").arg(m_keychainStatus) : m_text;
     case Kind::transport:
     case Kind::decoding:
         return m_text;

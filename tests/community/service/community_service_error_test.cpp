@@ -35,7 +35,7 @@ TEST(CommunityServiceError, DescriptionsPerKind) {
     EXPECT_EQ(E::server(500, "session_expired").errorDescription(), "session_expired");
     EXPECT_EQ(E::server(502, "http_502").errorDescription(), "http_502");
     EXPECT_EQ(E::keychain(7, "The keyring is locked").errorDescription(), "The keyring is locked");
-    EXPECT_EQ(E::keychain(-25293).errorDescription(), "Keychain error -25293");
+    EXPECT_EQ(E::keychain(-25293).errorDescription(), "Keyring error -25293");
     EXPECT_EQ(E::transport("Connection refused").errorDescription(), "Connection refused");
     EXPECT_EQ(E::decoding("No value for the key \"id\".").errorDescription(), "No value for the key \"id\".");
     EXPECT_EQ(E::invalidResponse().errorDescription(), "The community service returned an invalid response.");
