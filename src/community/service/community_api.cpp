@@ -266,10 +266,11 @@ void CommunityAPI::fetchGiftHistory(const QString& token, qint64 limit, int maxP
     gathering->token = token;
     gathering->limit = limit;
     gathering->pagesLeft = maxPages;
-    gathering->context = context;
+    gathering->context = context ? context : this;
     gathering->done = std::move(done);
     if (maxPages <= 0) {
-        deliverLater(context, std::move(gathering->done), CommunityResult<QList<CommunityLedgerEntry>>({}));
+        deliverLater(context ? context : this, std::move(gathering->done),
+                     CommunityResult<QList<CommunityLedgerEntry>>({}));
         return;
     }
     gatherGiftPage(std::move(gathering));

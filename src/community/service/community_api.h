@@ -21,8 +21,9 @@ class CommunityJsonReader;
 // wire contract over the safe ServiceTransport.
 //
 // Each call is asynchronous: its completion runs once on the thread of the
-// `context` object (the main thread for the stores), never before the call
-// returns, and is dropped when `context` is destroyed first. Calls may run
+// `context` object (the main thread for the stores; the client itself when
+// none is given), never before the call returns, and is dropped when
+// `context` is destroyed first. Calls may run
 // side by side; the client keeps no state between them and never retries.
 // Tokens are arguments of each call and are sent only as bearer tokens.
 class CommunityAPI final : public QObject {

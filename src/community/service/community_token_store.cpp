@@ -68,7 +68,7 @@ void CommunityTokenStore::readToken(QObject* context, CommunityCompletion<std::o
     // library with a dangling callback.
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(m_account);
-    runBounded(job, context, m_timeout, [done = std::move(done)](const JobOutcome& outcome) {
+    runBounded(job, context ? context : this, m_timeout, [done = std::move(done)](const JobOutcome& outcome) {
         if (outcome.timedOut || (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound))
             return done(keychainError(outcome));
         if (outcome.error == QKeychain::EntryNotFound) return done(std::optional<QString>());
@@ -82,14 +82,14 @@ void CommunityTokenStore::readToken(QObject* context, CommunityCompletion<std::o
 void CommunityTokenStore::saveToken(const QString& token, QObject* context, CommunityCompletion<void> done) {
     if (token.isEmpty()) {
         QMetaObject::invokeMethod(
-            context, [done = std::move(done)] { done(CommunityServiceError::invalidToken()); }, Qt::QueuedConnection);
+            context ? context : this, [done = std::move(done)] { done(CommunityServiceError::invalidToken()); }, Qt::QueuedConnection);
         return;
     }
     // Writing replaces the item with the same service and account.
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(m_account);
     job->setTextData(token);
-    runBounded(job, context, m_timeout, [done = std::move(done)](const JobOutcome& outcome) {
+    runBounded(job, context ? context : this, m_timeout, [done = std::move(done)](const JobOutcome& outcome) {
         if (outcome.timedOut || outcome.error != QKeychain::NoError) return done(keychainError(outcome));
         done({});
     });

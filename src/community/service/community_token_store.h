@@ -31,8 +31,9 @@ public:
 //
 // Every call answers within `timeout` (5 s): a missing or hung Secret
 // Service gives a `keychain` error rather than a hang. Completions run on the
-// context object's thread, never before the call returns, and not at all
-// once the context is destroyed. The store never logs.
+// context object's thread (the store's own when none is given), never before
+// the call returns, and not at all once the context is destroyed. The store
+// never logs.
 class CommunityTokenStore final : public QObject, public CommunityTokenStorage {
     Q_OBJECT
 public:

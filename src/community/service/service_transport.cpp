@@ -112,6 +112,7 @@ std::optional<QUrl> ServiceTransport::urlFor(const ServiceRequest& request, QStr
 
 void ServiceTransport::send(const ServiceRequest& request, QObject* context,
                             std::function<void(const ServiceOutcome&)> done) {
+    if (!context) context = this;
     QString problem;
     std::optional<QUrl> url = urlFor(request, &problem);
     if (url && !headersAreSafe(request)) {

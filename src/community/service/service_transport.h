@@ -76,9 +76,9 @@ public:
     // The full address of a request, or the reason it cannot be built.
     std::optional<QUrl> urlFor(const ServiceRequest& request, QString* problem = nullptr) const;
 
-    // Sends the request; `done` runs once on the context's thread, later than
-    // this call, unless the context is destroyed first (the request is then
-    // abandoned).
+    // Sends the request; `done` runs once on the context's thread (the
+    // transport's own when none is given), later than this call, unless the
+    // context is destroyed first (the request is then abandoned).
     void send(const ServiceRequest& request, QObject* context,
               std::function<void(const ServiceOutcome&)> done);
 

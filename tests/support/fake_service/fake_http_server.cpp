@@ -197,6 +197,7 @@ private:
             return fail(400, QStringLiteral("malformed_request"));
 
         FakeHttpRequest request;
+        if (requestLine[2] == "HTTP/1.0") m_closeAfter = true;  // no keep-alive negotiation here
         request.method = requestLine[0];
         request.target = requestLine[1];
         qsizetype contentLength = 0;
