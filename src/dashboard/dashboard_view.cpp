@@ -251,8 +251,9 @@ void DashboardView::rebuild() {
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->setWidgetResizable(true);
         scroll->viewport()->setAutoFillBackground(false);
-        column->setAutoFillBackground(false);
         scroll->setWidget(column);
+        // The scroll area fills its widget by default; the gradient shows through.
+        column->setAutoFillBackground(false);
         contentLayout->addWidget(scroll);
     } else {
         columnLayout->addWidget(m_page, 1);
@@ -290,6 +291,7 @@ QWidget* DashboardView::makeHeader(QWidget* parent) {
     scroller->setWidgetResizable(true);
     scroller->viewport()->setAutoFillBackground(false);
     scroller->setWidget(strip);
+    strip->setAutoFillBackground(false);
     scroller->setFixedHeight(strip->sizeHint().height());
     stack->addWidget(scroller);
 

@@ -1,5 +1,6 @@
 #include "dashboard/title_bar_controls.h"
 
+#include "platform/ui/status_dot.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/system_colors.h"
 #include "platform/ui/text_styles.h"
@@ -8,7 +9,6 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QToolButton>
 
 bool sportThemeEnabled(const UserDefaults& defaults) {
@@ -18,20 +18,6 @@ bool sportThemeEnabled(const UserDefaults& defaults) {
 namespace {
 
 constexpr int kSwitchWidth = 184;
-
-class GreenDot final : public QWidget {
-public:
-    explicit GreenDot(QWidget* parent) : QWidget(parent) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(systemColor(SystemColor::green));
-        p.drawEllipse(rect());
-    }
-};
 
 QToolButton* segment(const QString& text, const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -89,7 +75,7 @@ DashboardTitlebarControls::DashboardTitlebarControls(UserDefaults& defaults, QWi
     auto* mark = new QHBoxLayout(m_activeMark);
     mark->setContentsMargins(0, 0, 0, 0);
     mark->setSpacing(6);
-    mark->addWidget(new GreenDot(m_activeMark));
+    mark->addWidget(new StatusDot(8, SystemColor::green, m_activeMark));
     auto* active = new QLabel(QStringLiteral("运行中 / Active"), m_activeMark);
     active->setFont(textStyleFont(TextStyle::caption, QFont::Medium));
     // The mark reads as one element.

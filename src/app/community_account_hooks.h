@@ -1,0 +1,33 @@
+#pragma once
+
+// What the application starts and stops of the shared community account:
+// the account may earn points by heartbeat only while the application is in
+// the foreground, and its session is restored from the keyring at launch.
+class CommunityAccountHooks {
+public:
+    virtual ~CommunityAccountHooks() = default;
+
+    virtual bool isForeground() const = 0;
+    virtual void setForeground(bool foreground) = 0;
+    // Starts the heartbeat when in the foreground, signed in and not beating.
+    virtual void startHeartbeatIfNeeded() = 0;
+    // Stops the heartbeat; with `notifyServer` a signed-in session also tells
+    // the service. Does not wait for that request.
+    virtual void stopHeartbeat(bool notifyServer) = 0;
+    // Restores the session from the keyring; runs on its own.
+    virtual void restore() = 0;
+};
+
+// Stands in for the account while the application has no community service:
+// it keeps the foreground flag and has no session to beat for or restore.
+class OfflineCommunityAccount final : public CommunityAccountHooks {
+public:
+    bool isForeground() const override { return m_foreground; }
+    void setForeground(bool foreground) override { m_foreground = foreground; }
+    void startHeartbeatIfNeeded() override {}
+    void stopHeartbeat(bool) override {}
+    void restore() override {}
+
+private:
+    bool m_foreground = false;
+};

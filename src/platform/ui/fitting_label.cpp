@@ -1,0 +1,71 @@
+#include "platform/ui/fitting_label.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+FittingLabel::FittingLabel(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FittingLabel::setText(const QString& text) {
+    if (text == m_text) return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void FittingLabel::setMinimumScaleFactor(double factor) {
+    m_minimumScale = std::clamp(factor, 0.1, 1.0);
+    updateGeometry();
+    update();
+}
+
+void FittingLabel::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+void FittingLabel::setTextColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+QFont FittingLabel::fittedFont() const {
+    QFont f = font();
+    const double full = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
+    const bool pixels = f.pixelSize() > 0;
+    for (double size = full; size >= full * m_minimumScale - 1e-9; size -= 0.5) {
+        if (pixels) f.setPixelSize(std::max(1, int(size)));
+        else f.setPointSizeF(size);
+        if (QFontMetricsF(f).horizontalAdvance(m_text) <= width()) return f;
+    }
+    return f;
+}
+
+QSize FittingLabel::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height()))};
+}
+
+QSize FittingLabel::minimumSizeHint() const {
+    QFont small = font();
+    if (small.pixelSize() > 0) small.setPixelSize(std::max(1, int(small.pixelSize() * m_minimumScale)));
+    else small.setPointSizeF(small.pointSizeF() * m_minimumScale);
+    return {QFontMetrics(small).horizontalAdvance(QStringLiteral("…")) + 1, QFontMetrics(font()).height()};
+}
+
+void FittingLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QFont f = fittedFont();
+    p.setFont(f);
+    p.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    const QString shown = QFontMetricsF(f).elidedText(m_text, Qt::ElideRight, width());
+    p.drawText(rect(), int(m_alignment) | Qt::TextSingleLine, shown);
+}
+
+void FittingLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) updateGeometry();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,117 @@
+#include "app/menu_bar_status.h"
+#include "app/menu_bar_status_view.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+CodexQuotaWindow window(std::optional<double> remaining, qint64 minutes) {
+    return CodexQuotaWindow{remaining, std::nullopt, minutes};
+}
+
+CodexQuotaSnapshot quota(std::optional<CodexQuotaWindow> fiveHour, std::optional<CodexQuotaWindow> weekly) {
+    CodexQuotaSnapshot q = CodexQuotaSnapshot::placeholder();
+    q.fiveHourLimit = fiveHour;
+    q.weeklyLimit = weekly;
+    return q;
+}
+
+TEST(MenuBarStatus, TintBands) {
+    struct Case {
+        std::optional<double> value;
+        SystemColor tint;
+    };
+    const Case cases[] = {
+        {std::nullopt, SystemColor::red}, {14.9, SystemColor::red},    {15, SystemColor::orange},
+        {34.99, SystemColor::orange},     {35, SystemColor::purple},   {120, SystemColor::purple},
+        {-5, SystemColor::red},           {NAN, SystemColor::purple},
+    };
+    for (const Case& c : cases) EXPECT_EQ(menuBarTint(c.value), c.tint) << (c.value ? *c.value : -1);
+}
+
+TEST(MenuBarStatus, SnapshotTable) {
+    struct Case {
+        std::optional<double> remaining;
+        QString percent;
+        double progress;
+        SystemColor color;
+    };
+    const Case cases[] = {
+        {std::nullopt, "Not reported", 0, SystemColor::red},
+        {42, "42%", 0.42, SystemColor::purple},
+        {14.6, "15%", 0.146, SystemColor::red},
+        {120, "120%", 1, SystemColor::purple},
+        {-5, "-5%", 0, SystemColor::red},
+        {0, "0%", 0, SystemColor::red},
+    };
+    for (const Case& c : cases) {
+        const auto s = makeMenuBarStatusSnapshot(quota(window(c.remaining, 300), std::nullopt), 0);
+        EXPECT_EQ(s.label, "5h");
+        EXPECT_EQ(s.percentText, c.percent);
+        EXPECT_DOUBLE_EQ(s.progress, c.progress);
+        EXPECT_EQ(s.color, c.color);
+        EXPECT_EQ(s.title, "5h " + c.percent);
+    }
+}
+
+TEST(MenuBarStatus, PlaceholderShowsFiveHourNotReported) {
+    const auto s = makeMenuBarStatusSnapshot(CodexQuotaSnapshot::placeholder(), 0);
+    EXPECT_EQ(s.title, "5h Not reported");
+    EXPECT_EQ(s.progress, 0);
+    EXPECT_EQ(s.color, SystemColor::red);
+}
+
+TEST(MenuBarStatus, IndexPicksWindowAndClampsPastTheEnd) {
+    const CodexQuotaSnapshot q = quota(std::nullopt, window(80, 10080));
+    EXPECT_EQ(makeMenuBarStatusSnapshot(q, 0).title, "5h Not reported");
+    const auto weekly = makeMenuBarStatusSnapshot(q, 1);
+    EXPECT_EQ(weekly.title, "1w 80%");
+    EXPECT_DOUBLE_EQ(weekly.progress, 0.8);
+    EXPECT_EQ(weekly.color, SystemColor::purple);
+    EXPECT_EQ(makeMenuBarStatusSnapshot(q, 7), weekly);
+    EXPECT_EQ(menuBarMetrics(q).size(), 2);
+}
+
+TEST(MenuBarStatus, QuotaOwnValuesServeAsTheirWindow) {
+    CodexQuotaSnapshot q = CodexQuotaSnapshot::placeholder();
+    q.remainingPercent = 7;
+    q.windowMinutes = 10080;
+    EXPECT_EQ(makeMenuBarStatusSnapshot(q, 1).title, "1w 7%");
+    EXPECT_EQ(makeMenuBarStatusSnapshot(q, 0).title, "5h Not reported");
+}
+
+// The icon must stay readable at tray sizes: the bar's fill is drawn in the
+// tint, and an absent value draws no fill.
+TEST(MenuBarStatusView, IconDrawsTheBarInTheTint) {
+    for (int size : {16, 22, 24, 48}) {
+        MenuBarStatusProgressView view;
+        view.apply(makeMenuBarStatusSnapshot(quota(window(100, 300), std::nullopt), 0));
+        QImage full = view.icon().pixmap(size, size).toImage();
+        ASSERT_EQ(full.width(), size);
+        view.apply(makeMenuBarStatusSnapshot(quota(window(std::nullopt, 300), std::nullopt), 0));
+        QImage empty = view.icon().pixmap(size, size).toImage();
+        const QColor purple = systemColor(SystemColor::purple, Appearance::dark);
+        int purpleInFull = 0, purpleInEmpty = 0;
+        for (int y = size * 2 / 3; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                auto near = [&](QColor c) {
+                    return std::abs(c.red() - purple.red()) < 30 && std::abs(c.green() - purple.green()) < 30 &&
+                           std::abs(c.blue() - purple.blue()) < 30;
+                };
+                purpleInFull += near(full.pixelColor(x, y));
+                purpleInEmpty += near(empty.pixelColor(x, y));
+            }
+        EXPECT_GT(purpleInFull, size / 2) << size;
+        EXPECT_EQ(purpleInEmpty, 0) << size;
+    }
+}
+
+TEST(MenuBarStatusView, FigureText) {
+    EXPECT_EQ(MenuBarStatusProgressView::figureText("Not reported"), "--");
+    EXPECT_EQ(MenuBarStatusProgressView::figureText("42%"), "42%");
+}
+
+} // namespace
