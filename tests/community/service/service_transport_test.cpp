@@ -130,13 +130,13 @@ TEST_F(ServiceTransportTest, TimeOutIsItsOwnErrorAndBoundsTheRequest) {
 }
 
 TEST_F(ServiceTransportTest, AContextDestroyedMidRequestGetsNoCompletion) {
-    server().scriptFault("GET", "account", FakeFault::delay(200));
+    server().scriptFault("GET", "account", FakeFault::delay(800));
     int completions = 0;
     auto* context = new QObject;
     api->fetchAccount("t", context, [&](CommunityResult<CommunityAccount>) { ++completions; });
     QTRY_COMPARE(server().requests().size(), 1);
     delete context;
-    QTest::qWait(400);
+    QTest::qWait(1000);  // past the moment the reply is sent
     EXPECT_EQ(completions, 0);
 }
 
