@@ -19,10 +19,9 @@ namespace {
 
 constexpr int kSwitchWidth = 184;
 
-QToolButton* segment(const QString& text, const QString& symbol, QWidget* parent) {
+QToolButton* segment(const QString& text, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(text);
-    button->setIcon(symbolIcon(symbol, systemColor(SystemColor::label, Appearance::light)));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setCheckable(true);
     button->setAutoRaise(false);
@@ -50,9 +49,9 @@ DashboardTitlebarControls::DashboardTitlebarControls(UserDefaults& defaults, QWi
     auto* segments = new QHBoxLayout(picker);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
-    m_normal = segment(QStringLiteral("Normal"), QStringLiteral("macwindow"), picker);
+    m_normal = segment(QStringLiteral("Normal"), picker);
     m_normal->setObjectName("normalSegment");
-    m_sport = segment(QStringLiteral("Sport"), QStringLiteral("gauge.with.dots.needle.67percent"), picker);
+    m_sport = segment(QStringLiteral("Sport"), picker);
     m_sport->setObjectName("sportSegment");
     for (QAbstractButton* b : {m_normal, m_sport}) b->setToolTip(picker->toolTip());
     auto* group = new QButtonGroup(picker);
@@ -61,12 +60,6 @@ DashboardTitlebarControls::DashboardTitlebarControls(UserDefaults& defaults, QWi
     group->addButton(m_sport);
     segments->addWidget(m_normal);
     segments->addWidget(m_sport);
-    picker->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid rgba(0,0,0,60); background: rgba(255,255,255,230); color: #1b1d21;"
-        " padding: 0 6px; }"
-        "QToolButton#normalSegment { border-top-left-radius: 5px; border-bottom-left-radius: 5px; }"
-        "QToolButton#sportSegment { border-left: none; border-top-right-radius: 5px; border-bottom-right-radius: 5px; }"
-        "QToolButton:checked { background: rgba(0,0,0,38); font-weight: 600; }"));
     row->addWidget(picker);
 
     m_activeMark = new QWidget(this);
@@ -77,6 +70,7 @@ DashboardTitlebarControls::DashboardTitlebarControls(UserDefaults& defaults, QWi
     mark->setSpacing(6);
     mark->addWidget(new StatusDot(8, SystemColor::green, m_activeMark));
     auto* active = new QLabel(QStringLiteral("运行中 / Active"), m_activeMark);
+    active->setObjectName("activeText");
     active->setFont(textStyleFont(TextStyle::caption, QFont::Medium));
     // The mark reads as one element.
     active->setAccessibleName(QString());
@@ -107,4 +101,19 @@ void DashboardTitlebarControls::showStoredValue() {
     const bool sport = sportModeEnabled();
     m_normal->setChecked(!sport);
     m_sport->setChecked(sport);
+    // The bar sits on the dashboard's background, so it takes the theme's colours.
+    const char* text = sport ? "rgba(255,255,255,235)" : "#1b1d21";
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 0 6px; }"
+        "QToolButton#normalSegment { border-top-left-radius: 5px; border-bottom-left-radius: 5px; }"
+        "QToolButton#sportSegment { border-left: none; border-top-right-radius: 5px;"
+        " border-bottom-right-radius: 5px; }"
+        "QToolButton:checked { background: %4; font-weight: 600; }"
+        "QLabel#activeText { color: %3; }")
+                      .arg(sport ? "rgba(255,255,255,40)" : "rgba(0,0,0,60)",
+                           sport ? "rgba(255,255,255,18)" : "rgba(255,255,255,230)", text,
+                           sport ? "rgba(232,15,11,150)" : "rgba(0,0,0,38)"));
+    const QColor icon = sport ? QColor(255, 255, 255, 235) : systemColor(SystemColor::label, Appearance::light);
+    m_normal->setIcon(symbolIcon(QStringLiteral("macwindow"), icon));
+    m_sport->setIcon(symbolIcon(QStringLiteral("gauge.with.dots.needle.67percent"), icon));
 }
