@@ -13,9 +13,12 @@ namespace CodexLogFile {
 namespace {
 
 // A file changed this close to when it was last looked at may change again
-// without its times moving (they advance in coarse steps, two seconds on
-// some file systems), so an unchanged status is not trusted then.
-constexpr qint64 kTimestampDoubtNs = 2'000'000'000;
+// without its times moving: they advance with the kernel's coarse clock, and
+// on file systems that keep whole seconds (which show as times without a
+// fraction) in steps of up to two seconds. An unchanged status is not
+// trusted then.
+constexpr qint64 kFineTimesDoubtNs = 50'000'000;
+constexpr qint64 kWholeSecondTimesDoubtNs = 2'000'000'000;
 // Bytes at each end of the part already read that must be unchanged for a
 // grown file to count as appended to.
 constexpr qint64 kFingerprintBytes = 4096;
@@ -39,14 +42,10 @@ std::optional<quint64> fingerprint(int fd, qint64 committedEnd) {
     return quint64(qHashBits(tail->data(), tail->size(), seed));
 }
 
-bool statusUnchanged(const CodexLogFileState& known, const CodexLogFolder::FileStatus& now) {
-    return known.device == now.device && known.inode == now.inode && known.size == now.size &&
-           known.modifiedNs == now.modifiedNs && known.changedNs == now.changedNs;
-}
-
 bool timesInDoubt(const CodexLogFileState& state) {
-    return state.modifiedNs >= state.checkedNs - kTimestampDoubtNs ||
-           state.changedNs >= state.checkedNs - kTimestampDoubtNs;
+    const bool fineTimes = state.modifiedNs % 1'000'000'000 != 0 || state.changedNs % 1'000'000'000 != 0;
+    const qint64 doubt = fineTimes ? kFineTimesDoubtNs : kWholeSecondTimesDoubtNs;
+    return state.modifiedNs >= state.checkedNs - doubt || state.changedNs >= state.checkedNs - doubt;
 }
 
 bool later(qint64 moment, qint64 position, qint64 otherMoment, qint64 otherPosition) {
@@ -61,16 +60,15 @@ bool takeEvents(int fd, const CodexLogScan::Region& region, CodexLogFileState& s
     std::optional<CodexLogFileEvent> timed;
     qint64 timedMoment = 0;
     std::optional<CodexLogFileEvent> untimed;
-    const std::optional<qint64> priorMoment =
-        state.newestTimed ? std::optional(orderingMoment(state.newestTimed->event.freshness))
-                          : std::nullopt;
+    const bool hasPrior = state.newestTimed.has_value();
+    const qint64 priorMoment = hasPrior ? orderingMoment(state.newestTimed->event.freshness) : 0;
     state.tail.reset();
     for (auto c = region.candidates.rbegin(); c != region.candidates.rend(); ++c) {
         const bool isTail = c->lineStart >= region.committedEnd;
         if (c->lineEnd - c->lineStart > CodexQuotaEvent::kMaxLineBytes)
             continue;
         if (!isTail && c->timestampMs &&
-            ((timed && *c->timestampMs <= timedMoment) || (priorMoment && *c->timestampMs < *priorMoment)))
+            ((timed && *c->timestampMs <= timedMoment) || (hasPrior && *c->timestampMs < priorMoment)))
             continue;
         const auto line = CodexLogScan::readRange(fd, c->lineStart, c->lineEnd);
         if (!line)
@@ -93,7 +91,7 @@ bool takeEvents(int fd, const CodexLogScan::Region& region, CodexLogFileState& s
         }
     }
     // The range follows everything read before, so its events win ties.
-    if (timed && (!priorMoment || timedMoment >= *priorMoment))
+    if (timed && (!hasPrior || timedMoment >= priorMoment))
         state.newestTimed = std::move(timed);
     if (untimed)
         state.lastUntimed = std::move(untimed);
@@ -122,25 +120,25 @@ QDateTime fileDate(qint64 modifiedNs) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
-std::optional<CodexLogFileState> refreshed(const CodexLogFolder::ListedFile& file,
-                                           std::optional<CodexLogFileState> known, qint64 nowNs,
-                                           std::vector<char>& buffer, qint64& bytesRead) {
-    if (!file.status.isRegular)
-        return std::nullopt;
-    if (known && statusUnchanged(*known, file.status) && !timesInDoubt(*known))
-        return known;
+bool isCurrent(const CodexLogFileState& state, const CodexLogFolder::FileStatus& status) {
+    return state.isRead && state.device == status.device && state.inode == status.inode &&
+           state.size == status.size && state.modifiedNs == status.modifiedNs &&
+           state.changedNs == status.changedNs && !timesInDoubt(state);
+}
 
+bool refresh(const CodexLogFolder::ListedFile& file, CodexLogFileState& state, qint64 nowNs,
+             std::vector<char>& buffer, qint64& bytesRead) {
     CodexLogFolder::FileStatus now;
-    Fd opened{CodexLogFolder::openRegularFile(file.nativePath, &now)};
+    Fd opened{file.status.isRegular ? CodexLogFolder::openRegularFile(file.nativePath, &now) : -1};
     if (opened.fd < 0)
-        return std::nullopt;
+        return false;
 
-    CodexLogFileState state;
-    const bool appended = known && known->device == now.device && known->inode == now.inode &&
-                          now.size > known->size &&
-                          fingerprint(opened.fd, known->committedEnd) == known->fingerprint;
-    if (appended)
-        state = std::move(*known);
+    const bool appended = state.isRead && state.device == now.device && state.inode == now.inode &&
+                          now.size > state.size &&
+                          fingerprint(opened.fd, state.committedEnd) == state.fingerprint;
+    if (!appended)
+        state = CodexLogFileState();
+    state.isRead = true;
     state.device = now.device;
     state.inode = now.inode;
     state.size = now.size;
@@ -152,15 +150,17 @@ std::optional<CodexLogFileState> refreshed(const CodexLogFolder::ListedFile& fil
         CodexLogScan::scanRegion(opened.fd, state.committedEnd, state.size, buffer);
     bytesRead += region.end - region.start;
     if (!region.complete || !takeEvents(opened.fd, region, state))
-        return std::nullopt; // shrank while being read: read afresh next time
+        return false; // shrank while being read: read afresh next time
     state.valid = state.valid && region.committedValid;
     state.tailValid = region.tailValid;
     state.committedEnd = region.committedEnd;
     const auto print = fingerprint(opened.fd, state.committedEnd);
     if (!print)
-        return std::nullopt;
+        return false;
     state.fingerprint = *print;
-    return state;
+    state.newest = newestEvent(state);
+    state.newestMoment = state.newest ? orderingMoment(state.newest->freshness) : 0;
+    return true;
 }
 
 std::optional<CodexQuotaSnapshot> newestEvent(const CodexLogFileState& state) {

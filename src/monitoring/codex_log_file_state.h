@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitoring/codex_log_folder.h"
 #include "monitoring/codex_quota_snapshot.h"
 
 #include <optional>
@@ -7,9 +8,6 @@
 
 #include <sys/types.h>
 
-namespace CodexLogFolder {
-struct ListedFile;
-}
 
 // One remembered event of a log file, with where its line starts.
 struct CodexLogFileEvent {
@@ -21,6 +19,7 @@ struct CodexLogFileEvent {
 // tell whether the file changed, to go on reading where it stopped, and to
 // give the file's newest event again without reading it.
 struct CodexLogFileState {
+    bool isRead = false;      // false until the file has been read once
     dev_t device = 0;
     ino_t inode = 0;
     qint64 size = 0;
@@ -34,18 +33,25 @@ struct CodexLogFileState {
     std::optional<CodexLogFileEvent> newestTimed; // last event with the latest own timestamp
     std::optional<CodexLogFileEvent> lastUntimed; // last event without its own timestamp
     std::optional<CodexLogFileEvent> tail;        // event of an unterminated last line
+    // The file's newest event (see `newestEvent`) and its ordering moment.
+    std::optional<CodexQuotaSnapshot> newest;
+    qint64 newestMoment = 0;
 };
 
 namespace CodexLogFile {
 
-// The state of `file` now: `known` again when the file is unchanged, `known`
-// carried on over what was appended, or the file read afresh. Nothing when
-// the file cannot be read. `nowNs` is the coarse wall clock, taken before the
+// Whether `state` still describes a file of this status, so that it need
+// not be read: same identity, size and times, and times not so recent that
+// a change could have left them as they were.
+bool isCurrent(const CodexLogFileState& state, const CodexLogFolder::FileStatus& status);
+
+// Brings `state` up to date with `file`: carried on over what was appended
+// when the part already read is unchanged, else read afresh. False when the
+// file cannot be read. `nowNs` is the coarse wall clock, taken before the
 // walk that listed the file; `buffer` is scratch space kept between calls;
 // `bytesRead` grows by what was read.
-std::optional<CodexLogFileState> refreshed(const CodexLogFolder::ListedFile& file,
-                                           std::optional<CodexLogFileState> known, qint64 nowNs,
-                                           std::vector<char>& buffer, qint64& bytesRead);
+bool refresh(const CodexLogFolder::ListedFile& file, CodexLogFileState& state, qint64 nowNs,
+             std::vector<char>& buffer, qint64& bytesRead);
 
 // The coarse wall clock in nanoseconds since 1970, in the steps in which the
 // kernel advances file times.

@@ -83,7 +83,7 @@ bool walk(const std::string& folder, bool withStatus, const std::function<bool(L
         entry.isDirectory = type == DT_DIR;
         entry.isListed = hasJsonlExtension(item->d_name, entry.name.size());
         if (entry.isListed) {
-            entry.file.nativePath = QByteArray::fromStdString(folder + '/' + entry.name);
+            entry.file.nativePath = folder + '/' + entry.name;
             struct stat info{};
             if (withStatus && ::fstatat(dirFd, item->d_name, &info, 0) == 0)
                 entry.file.status = statusOf(info);
@@ -170,9 +170,9 @@ bool containsJSONL(const QString& folder) {
     return !walk(nativeFolder(folder), false, [](ListedFile&&) { return false; });
 }
 
-int openRegularFile(const QByteArray& nativePath, FileStatus* status) {
+int openRegularFile(const std::string& nativePath, FileStatus* status) {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat info{};

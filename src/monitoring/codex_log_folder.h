@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <sys/types.h>
@@ -29,7 +29,7 @@ struct FileStatus {
 // One log file of a walk, with its status then (all zero when the status
 // could not be read, as for a dangling link).
 struct ListedFile {
-    QByteArray nativePath;
+    std::string nativePath;
     FileStatus status;
 };
 
@@ -62,6 +62,6 @@ bool containsJSONL(const QString& folder);
 // Opens a file for reading only when it is a regular file (a link to one is
 // followed); a FIFO, socket or device is refused without blocking. Gives the
 // descriptor, or -1; `status` receives the opened file's status.
-int openRegularFile(const QByteArray& nativePath, FileStatus* status);
+int openRegularFile(const std::string& nativePath, FileStatus* status);
 
 } // namespace CodexLogFolder

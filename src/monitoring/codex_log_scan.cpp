@@ -7,6 +7,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace CodexLogScan {
 namespace {
 
@@ -31,6 +35,11 @@ public:
         size_t i = 0;
         while (i < n) {
             if (m_need == 0) {
+#if defined(__SSE2__)
+                while (i + 16 <= n &&
+                       _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0)
+                    i += 16;
+#endif
                 while (i + 8 <= n) {
                     quint64 word;
                     std::memcpy(&word, p + i, 8);
@@ -143,6 +152,50 @@ const char* find(const char* from, const char* to, const char* needle, size_t le
     return static_cast<const char*>(::memmem(from, size_t(to - from), needle, length));
 }
 
+// Calls `onName(i)` for each i where the quoted member name starts and
+// `onEscape(i)` for each i where a "\u" starts, in increasing order of i.
+// This is the reader's hot loop: most of a log is read only by it.
+template <typename OnName, typename OnEscape>
+void findMarkers(const char* data, size_t size, OnName onName, OnEscape onEscape) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen positions at a time: a position can start the name only when
+    // its first, second and last bytes match, and an escape only when its
+    // two bytes match; the rare positions that pass are checked in full.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i letterR = _mm_set1_epi8('r');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i letterU = _mm_set1_epi8('u');
+    for (; i + 16 + kMemberNameLength - 1 <= size; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + kMemberNameLength - 1));
+        unsigned names = unsigned(_mm_movemask_epi8(_mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(first, quote), _mm_cmpeq_epi8(second, letterR)),
+            _mm_cmpeq_epi8(last, quote))));
+        unsigned escapes = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(first, backslash), _mm_cmpeq_epi8(second, letterU))));
+        while (names | escapes) {
+            const unsigned bit = unsigned(__builtin_ctz(names | escapes));
+            const unsigned mask = 1u << bit;
+            if ((names & mask) && std::memcmp(data + i + bit, kMemberName, kMemberNameLength) == 0)
+                onName(i + bit);
+            if (escapes & mask)
+                onEscape(i + bit);
+            names &= ~mask;
+            escapes &= ~mask;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == '"' && i + kMemberNameLength <= size &&
+            std::memcmp(data + i, kMemberName, kMemberNameLength) == 0)
+            onName(i);
+        else if (data[i] == '\\' && i + 1 < size && data[i + 1] == 'u')
+            onEscape(i);
+    }
+}
+
 // The line's own timestamp, when the line begins with it and names no other
 // "timestamp" and holds no \u escape (which could spell one), so the JSON
 // parse of the line cannot see another.
@@ -210,17 +263,16 @@ Region scanRegion(int fd, qint64 start, qint64 end, std::vector<char>& buffer) {
         }
 
         hits.clear();
-        for (const char* at = data; (at = find(at, data + size, kMemberName, kMemberNameLength)); ++at) {
-            const size_t i = size_t(at - data);
-            if (i + kMemberNameLength > overlap && opensObject(data, size, i))
-                hits.push_back(i);
-        }
-        for (const char* at = data; (at = find(at, data + size, "\\u", 2)); ++at) {
-            const size_t i = size_t(at - data);
-            if (i + 2 > overlap && escapeCouldSpellName(data, size, i))
-                hits.push_back(i);
-        }
-        std::sort(hits.begin(), hits.end());
+        findMarkers(
+            data, size,
+            [&](size_t i) {
+                if (i + kMemberNameLength > overlap && opensObject(data, size, i))
+                    hits.push_back(i);
+            },
+            [&](size_t i) {
+                if (i + 2 > overlap && escapeCouldSpellName(data, size, i))
+                    hits.push_back(i);
+            });
         for (const size_t i : hits) {
             const void* lf = ::memrchr(data, '\n', i);
             const qint64 lineStart =

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::optional<QByteArray> readWhole(const QByteArray& nativePath) {
+std::optional<QByteArray> readWhole(const std::string& nativePath) {
     CodexLogFolder::FileStatus status;
     const int fd = CodexLogFolder::openRegularFile(nativePath, &status);
     if (fd < 0)

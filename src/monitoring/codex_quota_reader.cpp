@@ -33,29 +33,27 @@ CodexQuotaSnapshot CodexQuotaReader::read() {
         return CodexQuotaEvent::noFilesSnapshot(access.sessionsPath);
     }
 
-    // Files no longer listed are forgotten with the old table.
-    QHash<QByteArray, CodexLogFileState> current;
-    current.reserve(qsizetype(files.size()));
-    std::optional<CodexQuotaSnapshot> best;
+    const quint64 thisRead = ++m_reads;
+    const CodexQuotaSnapshot* best = nullptr;
     qint64 bestMoment = 0;
     for (const CodexLogFolder::ListedFile& file : files) {
-        std::optional<CodexLogFileState> known;
-        if (auto it = m_files.find(file.nativePath); it != m_files.end())
-            known = std::move(it.value());
-        auto state = CodexLogFile::refreshed(file, std::move(known), nowNs, m_buffer,
-                                             m_lastCost.bytesRead);
-        if (!state)
+        if (!file.status.isRegular)
             continue;
-        // Later files win ties, as later lines do within a file.
-        if (auto event = CodexLogFile::newestEvent(*state)) {
-            const qint64 moment = CodexLogFile::orderingMoment(event->freshness);
-            if (!best || moment >= bestMoment) {
-                best = std::move(event);
-                bestMoment = moment;
-            }
+        KnownFile& known = m_files[file.nativePath];
+        known.listedBy = thisRead;
+        if (!CodexLogFile::isCurrent(known.state, file.status) &&
+            !CodexLogFile::refresh(file, known.state, nowNs, m_buffer, m_lastCost.bytesRead)) {
+            known.state = CodexLogFileState(); // unreadable now: try afresh next time
+            continue;
         }
-        current.insert(file.nativePath, std::move(*state));
+        // Later files win ties, as later lines do within a file. Map
+        // elements stay where they are while others are added.
+        const auto& newest = known.state.newest;
+        if (newest && (!best || known.state.newestMoment >= bestMoment)) {
+            best = &*newest;
+            bestMoment = known.state.newestMoment;
+        }
     }
-    m_files = std::move(current);
+    std::erase_if(m_files, [&](const auto& entry) { return entry.second.listedBy != thisRead; });
     return best ? *best : CodexQuotaEvent::noEventSnapshot(qsizetype(files.size()));
 }

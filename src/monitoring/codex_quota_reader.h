@@ -3,13 +3,13 @@
 #include "monitoring/codex_log_file_state.h"
 #include "monitoring/codex_quota_snapshot.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QMutex>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class UserDefaults;
@@ -52,7 +52,12 @@ private:
     const Clock m_clock;
 
     mutable QMutex m_mutex;
-    QHash<QByteArray, CodexLogFileState> m_files;
+    struct KnownFile {
+        CodexLogFileState state;
+        quint64 listedBy = 0; // the read that last listed the file
+    };
+    std::unordered_map<std::string, KnownFile> m_files;
+    quint64 m_reads = 0;
     std::vector<char> m_buffer;
     Cost m_lastCost;
 };

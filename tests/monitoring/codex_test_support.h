@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QString>
@@ -42,14 +43,27 @@ public:
     bool active() const { return m_active; }
 
 private:
+    // Built once per machine into the temporary folder and shared by every
+    // test process (building takes a few seconds).
     static bool buildLocale() {
-        static QTemporaryDir folder;
-        static const bool built = folder.isValid() &&
-            QProcess::execute(QStringLiteral("localedef"),
-                              {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                               QStringLiteral("UTF-8"), folder.filePath(QStringLiteral("de_DE.UTF-8"))}) == 0;
-        if (built)
-            ::setenv("LOCPATH", QFile::encodeName(folder.path()).constData(), 1);
+        static const bool built = [] {
+            const QString root = QDir::tempPath() + QStringLiteral("/kestova-test-locales");
+            const QString target = root + QStringLiteral("/de_DE.UTF-8");
+            if (!QFileInfo::exists(target + QStringLiteral("/LC_NUMERIC"))) {
+                QDir().mkpath(root);
+                QTemporaryDir staging(root + QStringLiteral("/building-XXXXXX"));
+                const QString built = staging.filePath(QStringLiteral("de_DE.UTF-8"));
+                if (!staging.isValid() ||
+                    QProcess::execute(QStringLiteral("localedef"),
+                                      {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                       QStringLiteral("UTF-8"), built}) != 0)
+                    return false;
+                // Another process may have finished first; either copy will do.
+                QDir().rename(built, target);
+            }
+            ::setenv("LOCPATH", QFile::encodeName(root).constData(), 1);
+            return true;
+        }();
         return built;
     }
 

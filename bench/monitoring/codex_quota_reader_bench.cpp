@@ -1,0 +1,265 @@
+// The Codex quota reader on a heavy user's logs: 2,000 session files and
+// 1 GB in the shape the Codex tool writes, side by side with a plain full
+// re-read. The tree is generated under /tmp and removed at the end.
+
+#include "monitoring/codex_log_folder.h"
+#include "monitoring/codex_quota_full_read.h"
+#include "monitoring/codex_quota_reader.h"
+#include "platform/user_defaults.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kFiles = 2000;
+constexpr qint64 kTotalBytes = qint64(1) << 30;
+
+struct Tree {
+    QTemporaryDir folder{QStringLiteral("/tmp/codex-quota-bench-XXXXXX")};
+    QString sessions;
+    QString growing; // the newest session file, which the steady-state runs grow
+    qint64 bytes = 0;
+};
+Tree* tree = nullptr;
+
+// Text pools sliced into message bodies, so generation stays fast.
+struct Pools {
+    QByteArray words;   // plain English-like text
+    QByteArray escaped; // command output as it sits inside a JSON string
+    QByteArray base64;  // encrypted reasoning content
+};
+
+Pools makePools(QRandomGenerator& random) {
+    static const char* const vocabulary[] = {
+        "the", "reader", "file", "quota", "window", "patch", "test", "build", "function", "value",
+        "return", "error", "change", "line", "const", "struct", "update", "commit", "folder", "最近",
+        "变更", "src/monitoring/reader.cpp", "ok", "because", "which", "should", "cannot", "refresh"};
+    Pools pools;
+    while (pools.words.size() < (1 << 20)) {
+        pools.words += vocabulary[random.bounded(int(std::size(vocabulary)))];
+        pools.words += ' ';
+    }
+    while (pools.escaped.size() < (1 << 20)) {
+        pools.escaped += "src/monitoring/codex_quota_reader.cpp:";
+        pools.escaped += QByteArray::number(random.bounded(1, 900));
+        pools.escaped += random.bounded(8) == 0 ? ":    \\u001b[32mconst auto value = read();\\u001b[0m\\n"
+                                                : ":    return \\\"window\\\" + text;\\n";
+    }
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    pools.base64.resize(1 << 20);
+    for (char& c : pools.base64)
+        c = alphabet[random.bounded(64)];
+    return pools;
+}
+
+QByteArray slice(const QByteArray& pool, QRandomGenerator& random, int length) {
+    const int start = random.bounded(int(pool.size()) - length);
+    return pool.mid(start, length);
+}
+
+QByteArray stamp(const QDateTime& when) { return when.toString(Qt::ISODateWithMs).toLatin1(); }
+
+QByteArray rateLimitsText(QRandomGenerator& random, const QDateTime& when, bool oldShape) {
+    if (random.bounded(5) == 0)
+        return "null";
+    const qint64 now = when.toSecsSinceEpoch();
+    const QByteArray windows =
+        "\"primary\":{\"used_percent\":" + QByteArray::number(random.bounded(100)) +
+        ".0,\"window_minutes\":300,\"resets_at\":" + QByteArray::number(now + random.bounded(18000)) +
+        "},\"secondary\":{\"used_percent\":" + QByteArray::number(random.bounded(100)) +
+        ".0,\"window_minutes\":10080,\"resets_at\":" + QByteArray::number(now + random.bounded(604800)) + "}";
+    if (oldShape)
+        return "{" + windows + ",\"credits\":{\"has_credits\":false,\"unlimited\":false,\"balance\":null},"
+                                "\"plan_type\":\"plus\"}";
+    return "{\"limit_id\":null," + windows +
+           ",\"credits\":{\"has_credits\":false,\"unlimited\":false,\"balance\":null},"
+           "\"individual_limit\":null,\"plan_type\":\"plus\",\"rate_limit_reached_type\":null}";
+}
+
+// One turn of a session: the user's message, reasoning, tool calls and their
+// output, the answer and the token count with its rate limits.
+QByteArray turn(QRandomGenerator& random, const Pools& pools, QDateTime& when, bool oldShape) {
+    auto line = [&](const QByteArray& type, const QByteArray& payload) {
+        when = when.addMSecs(random.bounded(200, 4000));
+        return "{\"timestamp\":\"" + stamp(when) + "\",\"type\":\"" + type + "\",\"payload\":" + payload + "}\n";
+    };
+    QByteArray text;
+    text += line("turn_context", "{\"cwd\":\"/home/user/project\",\"approval_policy\":\"on-request\","
+                                 "\"sandbox_policy\":{\"mode\":\"workspace-write\",\"network_access\":false},"
+                                 "\"model\":\"gpt-5-codex\",\"effort\":\"medium\",\"summary\":\"auto\"}");
+    const QByteArray ask = slice(pools.words, random, random.bounded(100, 1500));
+    text += line("response_item", "{\"type\":\"message\",\"role\":\"user\",\"content\":[{\"type\":\"input_text\","
+                                  "\"text\":\"" + ask + "\"}]}");
+    text += line("event_msg", "{\"type\":\"user_message\",\"message\":\"" + ask + "\",\"images\":[]}");
+    const int calls = random.bounded(1, 6);
+    for (int i = 0; i < calls; ++i) {
+        text += line("response_item", "{\"type\":\"reasoning\",\"summary\":[{\"type\":\"summary_text\",\"text\":\"" +
+                                          slice(pools.words, random, random.bounded(50, 400)) +
+                                          "\"}],\"content\":null,\"encrypted_content\":\"" +
+                                          slice(pools.base64, random, random.bounded(800, 6000)) + "\"}");
+        const QByteArray id = "call_" + QByteArray::number(random.generate64(), 36);
+        text += line("response_item", "{\"type\":\"function_call\",\"name\":\"shell\",\"arguments\":"
+                                      "\"{\\\"command\\\":[\\\"bash\\\",\\\"-lc\\\",\\\"rg -n window src\\\"],"
+                                      "\\\"workdir\\\":\\\"/home/user/project\\\"}\",\"call_id\":\"" + id + "\"}");
+        text += line("response_item", "{\"type\":\"function_call_output\",\"call_id\":\"" + id +
+                                          "\",\"output\":\"{\\\"output\\\":\\\"" +
+                                          slice(pools.escaped, random, random.bounded(200, 12000)) +
+                                          "\\\",\\\"metadata\\\":{\\\"exit_code\\\":0,\\\"duration_seconds\\\":0.2}}\"}");
+        text += line("event_msg", "{\"type\":\"token_count\",\"info\":null,\"rate_limits\":" +
+                                      rateLimitsText(random, when, oldShape) + "}");
+    }
+    const QByteArray answer = slice(pools.words, random, random.bounded(200, 3000));
+    text += line("response_item", "{\"type\":\"message\",\"role\":\"assistant\",\"content\":[{\"type\":\"output_text\","
+                                  "\"text\":\"" + answer + "\"}]}");
+    text += line("event_msg", "{\"type\":\"agent_message\",\"message\":\"" + answer + "\"}");
+    text += line("event_msg", "{\"type\":\"token_count\",\"info\":{\"total_token_usage\":{\"input_tokens\":" +
+                                  QByteArray::number(random.bounded(100000)) +
+                                  ",\"cached_input_tokens\":0,\"output_tokens\":812,\"reasoning_output_tokens\":512,"
+                                  "\"total_tokens\":1900},\"model_context_window\":258400},\"rate_limits\":" +
+                                  rateLimitsText(random, when, oldShape) + "}");
+    return text;
+}
+
+bool generateTree(Tree& t) {
+    QRandomGenerator random(1772455200);
+    const Pools pools = makePools(random);
+    t.sessions = t.folder.filePath(QStringLiteral("sessions"));
+    QDateTime day(QDate(2024, 11, 1), QTime(8, 0), Qt::UTC);
+    const QByteArray instructions = slice(pools.words, random, 9000);
+    for (int i = 0; i < kFiles; ++i) {
+        if (i % 4 == 0)
+            day = day.addDays(1);
+        QDateTime when = day.addSecs(i % 4 * 3 * 3600);
+        const QString folder = t.sessions + day.toString(QStringLiteral("/yyyy/MM/dd"));
+        QDir().mkpath(folder);
+        const QString name = QStringLiteral("/rollout-") + when.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) +
+                             QStringLiteral("-%1.jsonl").arg(random.generate64(), 16, 16, QLatin1Char('0'));
+        QFile file(folder + name);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        // Sizes spread from a tenth to about three times the mean.
+        const qint64 mean = kTotalBytes / kFiles;
+        const qint64 target = mean / 10 + qint64(random.bounded(1.0) * random.bounded(1.0) * 3.4 * mean);
+        QByteArray text = "{\"timestamp\":\"" + stamp(when) + "\",\"type\":\"session_meta\",\"payload\":{\"id\":\"" +
+                          QByteArray::number(random.generate64(), 16) + "\",\"timestamp\":\"" + stamp(when) +
+                          "\",\"cwd\":\"/home/user/project\",\"originator\":\"codex_cli_rs\",\"cli_version\":\"0.46.0\","
+                          "\"instructions\":\"" + instructions + "\"}}\n";
+        const bool oldShape = i < kFiles / 3;
+        while (text.size() < target)
+            text += turn(random, pools, when, oldShape);
+        file.write(text);
+        t.bytes += text.size();
+        t.growing = file.fileName();
+    }
+    return true;
+}
+
+struct Readers {
+    UserDefaults defaults{tree->folder.filePath(QStringLiteral("defaults.json"))};
+    CodexQuotaReader fresh() { return CodexQuotaReader(defaults, QString(), tree->sessions); }
+};
+
+void FirstRead_Incremental(benchmark::State& state) {
+    Readers readers;
+    for (auto _ : state) {
+        CodexQuotaReader reader = readers.fresh();
+        benchmark::DoNotOptimize(reader.read());
+    }
+    state.SetBytesProcessed(state.iterations() * tree->bytes);
+}
+
+void FirstRead_FullReread(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readCodexQuotaFully(tree->sessions));
+    state.SetBytesProcessed(state.iterations() * tree->bytes);
+}
+
+// Each iteration the newest session gains a turn, as while Codex runs.
+void growNewest(QRandomGenerator& random, const Pools& pools, QDateTime& when) {
+    QFile file(tree->growing);
+    if (file.open(QIODevice::Append))
+        file.write(turn(random, pools, when, false));
+}
+
+void SteadyOneFileGrowing_Incremental(benchmark::State& state) {
+    Readers readers;
+    CodexQuotaReader reader = readers.fresh();
+    reader.read();
+    QRandomGenerator random(7);
+    const Pools pools = makePools(random);
+    QDateTime when(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+    qint64 bytesRead = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        growNewest(random, pools, when);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(reader.read());
+        bytesRead += reader.lastCost().bytesRead;
+    }
+    state.counters["bytesReadPerRead"] = double(bytesRead) / double(state.iterations());
+}
+
+void SteadyOneFileGrowing_FullReread(benchmark::State& state) {
+    QRandomGenerator random(7);
+    const Pools pools = makePools(random);
+    QDateTime when(QDate(2031, 1, 1), QTime(0, 0), Qt::UTC);
+    for (auto _ : state) {
+        state.PauseTiming();
+        growNewest(random, pools, when);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(readCodexQuotaFully(tree->sessions));
+    }
+}
+
+// The part of every read that does not depend on what changed: listing the
+// log files with their status.
+void ListingOnly(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CodexLogFolder::jsonlFiles(tree->sessions));
+}
+
+// The fast reader and a full read must agree on the generated tree too.
+void SameSnapshotAsFullRead(benchmark::State& state) {
+    Readers readers;
+    CodexQuotaReader reader = readers.fresh();
+    bool same = true;
+    for (auto _ : state)
+        same = reader.read() == readCodexQuotaFully(tree->sessions) && same;
+    state.counters["same"] = same ? 1 : 0;
+    if (!same)
+        state.SkipWithError("the reader and a full read gave different snapshots");
+}
+
+} // namespace
+
+BENCHMARK(FirstRead_Incremental)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FirstRead_FullReread)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SteadyOneFileGrowing_Incremental)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(SteadyOneFileGrowing_FullReread)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ListingOnly)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(SameSnapshotAsFullRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Tree generated;
+    tree = &generated;
+    if (!generated.folder.isValid() || !generateTree(generated)) {
+        std::fprintf(stderr, "could not generate the log tree under /tmp\n");
+        return 1;
+    }
+    std::printf("generated %d files, %.2f GB under %s\n", kFiles, double(generated.bytes) / (1 << 30),
+                qPrintable(generated.sessions));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0; // the temporary folder goes with `generated`
+}
