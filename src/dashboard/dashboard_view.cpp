@@ -1,5 +1,6 @@
 #include "dashboard/dashboard_view.h"
 
+#include "dashboard/cockpit_painting.h"
 #include "dashboard/model/cockpit_theme.h"
 #include "dashboard/page_placeholders.h"
 #include "dashboard/title_bar_controls.h"
@@ -207,6 +208,8 @@ void DashboardView::themeSettingChanged() {
 
 void DashboardView::applyColourScheme() {
     setPalette(colourScheme(m_sportTheme));
+    // The cockpit's components read the theme from here.
+    setCockpitTheme(this, CockpitTheme{m_sportTheme});
 }
 
 void DashboardView::paintEvent(QPaintEvent*) {

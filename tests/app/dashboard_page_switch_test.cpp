@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include "dashboard/cockpit_painting.h"
 #include "dashboard/dashboard_view.h"
 #include "dashboard/dashboard_window.h"
 #include "dashboard/title_bar_controls.h"
@@ -76,6 +77,7 @@ TEST_F(PageSwitchTest, ThemeSwitchRebuildsEverythingAndKeepsTheSelection) {
     EXPECT_NE(page(), pokerPage.data());
     EXPECT_EQ(view.diskHealthCheckFeedback().feedback(), DiskHealthCheckFeedback::completed);
     EXPECT_LT(view.palette().color(QPalette::Window).lightness(), 128); // dark scheme
+    EXPECT_TRUE(cockpitTheme(page()).sportMode);                          // the components' theme
 
     // Writing the same value again rebuilds nothing.
     content = view.themedContent();
