@@ -1,30 +1,13 @@
 #include "monitoring/app_state.h"
 
 #include "monitoring/refresh_derivations.h"
+#include "monitoring/refresh_job.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
-struct AppState::RefreshResult {
-    // Absent when the sampler failed; the rest is applied all the same.
-    std::optional<SystemSnapshot> system;
-    std::optional<DiskGrowthSummary> diskGrowth;
-    std::optional<CodexQuotaSnapshot> codexQuota;
-};
-
 namespace {
-
-// Runs one step of a background job. A source that throws must not stop the
-// job: its step counts as failed and the job goes on with what it has.
-template <typename Step>
-auto guarded(Step step) -> std::optional<decltype(step())> {
-    try {
-        return step();
-    } catch (...) {
-        return std::nullopt;
-    }
-}
 
 // Runs `apply` on the main thread. It is posted to the application object,
 // which outlives the model, and checks there whether the model still exists.
@@ -73,21 +56,8 @@ void AppState::refresh() {
     const QPointer<AppState> self(this);
 
     m_refreshQueue->submit([=] {
-        RefreshResult result;
-        result.system = guarded([&] { return monitor->snapshot(); });
-        if (result.system) {
-            SystemSnapshot& sample = *result.system;
-            // History write failures are dropped: the next refresh appends again.
-            guarded([&] { return diskStore->record(diskSnapshotOf(sample)); });
-            if (sample.diskIO.totalReadBytes && sample.diskIO.totalWriteBytes) {
-                const DiskIOTotalSnapshot totals{sample.timestamp, *sample.diskIO.totalReadBytes,
-                                                 *sample.diskIO.totalWriteBytes};
-                guarded([&] { return diskIOStore->record(totals); });
-            }
-            sample.diskIO = sinceLaunchDiskIO(sample, previous, launch);
-            result.diskGrowth = sinceLaunchGrowth(launch, sample);
-        }
-        result.codexQuota = guarded([&] { return codexReader->read(); });
+        const RefreshResult result =
+            computeRefreshResult(previous, launch, *monitor, *diskStore, *diskIOStore, *codexReader);
         onMainThread([self, result] {
             if (self)
                 self->applyRefreshResult(result);
@@ -134,7 +104,7 @@ void AppState::refreshDiskHealth() {
     const std::shared_ptr<SystemMonitoring> monitor = m_systemMonitor;
     const QPointer<AppState> self(this);
     m_diskHealthRefreshQueue->submit([=] {
-        const std::optional<DiskCapacity> capacity = guarded([&] { return monitor->diskCapacity(); });
+        const std::optional<DiskCapacity> capacity = guardedStep([&] { return monitor->diskCapacity(); });
         const QDateTime checkedAt = QDateTime::currentDateTimeUtc();
         onMainThread([self, capacity, checkedAt] {
             if (self)

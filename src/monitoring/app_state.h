@@ -27,6 +27,8 @@
 // refresh queue, then applies the results here in one pass. A refresh asked
 // for while one is in flight is dropped. The disk-health re-read runs on its
 // own queue and may overlap a refresh.
+struct RefreshResult;
+
 class AppState final : public QObject {
     Q_OBJECT
 public:
@@ -67,7 +69,6 @@ signals:
     void changed();
 
 private:
-    struct RefreshResult;
     void applyRefreshResult(const RefreshResult& result);
     void applyDiskHealth(const std::optional<DiskCapacity>& capacity, const QDateTime& checkedAt);
     void appendTrendSample(const SystemSnapshot& sample, const CodexQuotaSnapshot& quota);

@@ -11,14 +11,54 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <limits>
 #include <sys/stat.h>
 
 namespace {
 
-QString timestampText(const QDateTime& time) {
-    // ISODate leaves out the milliseconds and writes UTC as "Z".
-    return time.toUTC().toString(Qt::ISODate);
+void appendNumber(QByteArray& out, qint64 value, int minimumDigits = 1) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    for (qsizetype pad = minimumDigits - (end - digits); pad > 0; --pad)
+        out += '0';
+    out.append(digits, end - digits);
+}
+
+void appendCount(QByteArray& out, quint64 value) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end - digits);
+}
+
+// "2025-01-31T08:30:00Z": whole seconds in UTC. Written by hand because a
+// history holds tens of thousands of them and QDateTime::toString is slow.
+void appendTimestamp(QByteArray& out, const QDateTime& time) {
+    const qint64 seconds = time.toSecsSinceEpoch();
+    const qint64 days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const qint64 secondOfDay = seconds - days * 86400;
+    // Civil date from days since 1970-01-01 (proleptic Gregorian).
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    const qint64 day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const qint64 month = mp < 10 ? mp + 3 : mp - 9;
+    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    appendNumber(out, year, 4);
+    out += '-';
+    appendNumber(out, month, 2);
+    out += '-';
+    appendNumber(out, day, 2);
+    out += 'T';
+    appendNumber(out, secondOfDay / 3600, 2);
+    out += ':';
+    appendNumber(out, secondOfDay / 60 % 60, 2);
+    out += ':';
+    appendNumber(out, secondOfDay % 60, 2);
+    out += 'Z';
 }
 
 std::optional<QDateTime> parseTimestamp(const QJsonValue& value) {
@@ -55,13 +95,22 @@ QDateTime wholeSeconds(const QDateTime& time) {
 } // namespace
 
 QByteArray encodeHistoryPoints(const QList<HistoryPoint>& points, const HistoryKeys& keys) {
-    QByteArray out = "[\n";
+    const QByteArray firstKey = "    \"" + keys.first.toUtf8() + "\" : ";
+    const QByteArray secondKey = "    \"" + keys.second.toUtf8() + "\" : ";
+    QByteArray out;
+    out.reserve(points.size() * (firstKey.size() + secondKey.size() + 90) + 4);
+    out += "[\n";
     for (qsizetype i = 0; i < points.size(); ++i) {
         const HistoryPoint& p = points[i];
-        out += "  {\n    \"" + keys.first.toUtf8() + "\" : " + QByteArray::number(p.first) + ",\n";
-        out += "    \"timestamp\" : \"" + timestampText(p.timestamp).toUtf8() + "\",\n";
-        out += "    \"" + keys.second.toUtf8() + "\" : " + QByteArray::number(p.second) + "\n  }";
-        out += i + 1 < points.size() ? ",\n" : "\n";
+        out += "  {\n";
+        out += firstKey;
+        appendCount(out, p.first);
+        out += ",\n    \"timestamp\" : \"";
+        appendTimestamp(out, p.timestamp);
+        out += "\",\n";
+        out += secondKey;
+        appendCount(out, p.second);
+        out += i + 1 < points.size() ? "\n  },\n" : "\n  }\n";
     }
     out += "]";
     return out;
@@ -160,8 +209,10 @@ bool HistoryPointsFile::record(const HistoryPoint& point, QString* error) {
     points.append(point);
     const QDateTime cutoff = point.timestamp.addMSecs(-qint64(m_retentionSeconds * 1000.0));
     points.removeIf([&](const HistoryPoint& p) { return p.timestamp < cutoff; });
-    std::stable_sort(points.begin(), points.end(),
-                     [](const HistoryPoint& a, const HistoryPoint& b) { return a.timestamp < b.timestamp; });
+    const auto earlier = [](const HistoryPoint& a, const HistoryPoint& b) { return a.timestamp < b.timestamp; };
+    // Mostly already in order: the new point is the newest.
+    if (!std::is_sorted(points.begin(), points.end(), earlier))
+        std::stable_sort(points.begin(), points.end(), earlier);
 
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder)) {

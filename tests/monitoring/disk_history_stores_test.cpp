@@ -67,6 +67,19 @@ TEST_F(DiskHistoryStoresTest, FilesAreWrittenByteForByte) {
 ])"));
 }
 
+TEST(HistoryPointsCodingTest, TimestampsRoundTripAcrossTheCalendar) {
+    const HistoryKeys keys{"readBytes", "writeBytes"};
+    for (const char* text : {"1969-12-31T23:59:59Z", "1970-01-01T00:00:00Z", "2000-02-29T12:00:00Z",
+                             "2024-02-29T23:59:59Z", "2024-03-01T00:00:00Z", "2100-03-01T00:00:01Z"}) {
+        const QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+        const QByteArray encoded = encodeHistoryPoints({{time, 1, 2}}, keys);
+        EXPECT_TRUE(encoded.contains(QByteArray("\"timestamp\" : \"") + text + "\"")) << encoded.constData();
+        const auto decoded = decodeHistoryPoints(encoded, keys);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->first().timestamp, time) << text;
+    }
+}
+
 TEST_F(DiskHistoryStoresTest, ReadsAnyLayoutAndDropsUnknownKeys) {
     writeAll(ioPath(), R"( [ {"writeBytes":2,"extra":[1],"timestamp":"2025-01-31T08:00:00Z","readBytes":1} ] )");
     DiskIOHistoryStore io(ioPath(), kMonth);
