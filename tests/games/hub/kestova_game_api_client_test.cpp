@@ -1,6 +1,5 @@
 #include "games/hub/kestova_game_api_client.h"
 #include "support/fake_service/fake_points_service.h"
-#include "support/fake_service/games_routes.h"
 #include "support/fake_service/games_state.h"
 
 #include <QEventLoop>
@@ -18,7 +17,6 @@ using Kind = KestovaGameAPIError::Kind;
 class GameClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installGameRoutes(service);
         ASSERT_TRUE(service.start());
         token = service.signUp("player1");
         accountId = service.state().session(token)->accountId;

@@ -1,4 +1,5 @@
 #include "support/fake_service/fake_points_service.h"
+#include "support/fake_service/games_routes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,6 +153,7 @@ using T = FakeBodyField::Type;
 
 FakePointsService::FakePointsService(QObject* parent) : QObject(parent), m_server(QStringLiteral("/markets")) {
     installCommunityRoutes();
+    installGameRoutes(*this);
 }
 
 FakeHttpResponse FakePointsService::ok(const QJsonObject& body) {
