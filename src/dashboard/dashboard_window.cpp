@@ -29,7 +29,8 @@ DashboardWindow::DashboardWindow(UserDefaults& defaults, QWidget* parent)
     bar->setContentsMargins(0, 2, 4, 2);
     bar->addStretch(1);
     layout->addWidget(m_bar);
-    resize(kContentSize);
+    // The content gets the full size; the bar stands in for the title bar above it.
+    resize(kContentSize + QSize(0, kBarHeight));
     // The bar follows the theme like the content below it.
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == DashboardTitlebarControls::kSportThemeKey) update();

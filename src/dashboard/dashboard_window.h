@@ -12,6 +12,7 @@ class DashboardWindow final : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kTitle = QStringLiteral("Kestova Dunmere / Kestova Dunmere");
+    // The size of the content below the bar.
     static constexpr QSize kContentSize{1180, 820};
 
     explicit DashboardWindow(UserDefaults& defaults, QWidget* parent = nullptr);

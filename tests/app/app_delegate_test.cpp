@@ -78,7 +78,7 @@ TEST_F(AppDelegateTest, LaunchBuildsSurfacesThenStartsTimersThenCommunity) {
     ASSERT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
     EXPECT_EQ(delegate->dashboardWindow()->windowTitle(), "Kestova Dunmere / Kestova Dunmere");
-    EXPECT_EQ(delegate->dashboardWindow()->size(), QSize(1180, 820));
+    EXPECT_EQ(delegate->dashboardWindow()->contentView()->size(), QSize(1180, 820));
     // The first title comes from the quota placeholder, before any refresh.
     EXPECT_EQ(delegate->statusItem()->toolTip(), "5h Not reported");
 
