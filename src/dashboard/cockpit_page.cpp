@@ -5,9 +5,11 @@
 #include "dashboard/panel_status_center.h"
 #include "dashboard/panel_status_row.h"
 #include "dashboard/summary_pill.h"
+#include "monitoring/app_state.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,6 +90,40 @@ CockpitPage::CockpitPage(QWidget* parent)
     });
 }
 
+CockpitPage::CockpitPage(AppState& state, DiskHealthCheckFeedbackState& feedback, QWidget* parent)
+    : CockpitPage(parent) {
+    m_state = &state;
+    m_feedback = &feedback;
+    m_cycle.emplace(
+        feedback, [&state] { return state.isDiskHealthRefreshing(); }, [&state] { state.refreshDiskHealth(); });
+    m_seenCheckSequence = state.diskHealthCheckSequence();
+
+    m_sync.setSingleShot(true);
+    m_sync.setInterval(0);
+    connect(&m_sync, &QTimer::timeout, this, &CockpitPage::syncWithModel);
+    connect(&state, &AppState::changed, &m_sync, qOverload<>(&QTimer::start));
+    connect(&feedback, &DiskHealthCheckFeedbackState::changed, this, &CockpitPage::syncCheck);
+    connect(this, &CockpitPage::checkRequested, this, [this] { m_cycle->press(); });
+
+    render(cockpitInputs(state));
+    m_cycle->catchUp();
+    syncCheck();
+}
+
+void CockpitPage::syncWithModel() {
+    render(cockpitInputs(*m_state));
+    const quint64 sequence = m_state->diskHealthCheckSequence();
+    if (sequence != m_seenCheckSequence) {
+        m_seenCheckSequence = sequence;
+        m_cycle->complete();
+    }
+    syncCheck();
+}
+
+void CockpitPage::syncCheck() {
+    renderCheck({m_feedback->feedback(), m_state->isDiskHealthRefreshing(), m_state->diskHealthCheckedAt()});
+}
+
 void CockpitPage::setClock(Clock clock) {
     m_clock = std::move(clock);
     renderDiskAnalysis();
@@ -97,21 +133,21 @@ void CockpitPage::setClock(Clock clock) {
 void CockpitPage::render(const CockpitInputs& inputs) {
     const bool sessionChanged = inputs.sessionStartedAt != m_inputs.sessionStartedAt;
     m_inputs = inputs;
-    const auto gauges = systemHealthGauges(inputs.system);
+    const auto gauges = systemHealthGaugeFields(inputs.system);
     for (int i = 0; i < 3; ++i) m_systemGauges[i]->setFields(gauges[i]);
     renderDiskAnalysis();
-    const CodexQuotaPanelFields quota = ::codexQuotaPanel(inputs.codexQuota);
+    const CodexQuotaPanelFields quota = codexQuotaPanelFields(inputs.codexQuota);
     m_fiveHour->setFields(quota.fiveHour);
     m_weekly->setFields(quota.weekly);
     m_plan->setFields(quota.plan);
-    m_diskHealth->setFields(::diskHealthPanel(inputs.system.diskCapacity, cockpitTheme(this).sportMode));
+    m_diskHealth->setFields(diskHealthPanelFields(inputs.system.diskCapacity, cockpitTheme(this).sportMode));
     if (sessionChanged || !m_timeline.isActive()) scheduleTimeline();
 }
 
 void CockpitPage::renderCheck(const DiskHealthCheckView& view) { m_diskHealth->setCheckView(view); }
 
 void CockpitPage::renderDiskAnalysis() {
-    const DiskAnalysisPanelFields fields = ::diskAnalysisPanel(m_inputs, m_clock());
+    const DiskAnalysisPanelFields fields = diskAnalysisPanelFields(m_inputs, m_clock());
     m_diskAnalysis->setSubtitle(fields.subtitle);
     m_diskUsed->setFields(fields.diskUsed);
     m_growth->setFields(fields.growth);
@@ -135,6 +171,23 @@ void CockpitPage::paintEvent(QPaintEvent*) {
         paintPanelShadow(painter, QRectF(panel->geometry()), StatusCenterPanel::kCornerRadius);
 }
 
+QList<QWidget*> cockpitSummaryPills(AppState& state, QWidget* parent) {
+    const std::array<SummaryPill*, 7> pills = makeCockpitSummaryPills(parent);
+    QList<QPointer<SummaryPill>> guarded(pills.begin(), pills.end());
+    renderCockpitSummaryPills(pills, cockpitInputs(state));
+    // One render per burst of model changes, while the pills exist.
+    auto* sync = new QTimer(pills[0]);
+    sync->setSingleShot(true);
+    sync->setInterval(0);
+    QObject::connect(&state, &AppState::changed, sync, qOverload<>(&QTimer::start));
+    QObject::connect(sync, &QTimer::timeout, pills[0], [guarded, &state] {
+        std::array<SummaryPill*, 7> live{};
+        for (size_t i = 0; i < live.size(); ++i) live[i] = guarded[qsizetype(i)].data();
+        renderCockpitSummaryPills(live, cockpitInputs(state));
+    });
+    return QList<QWidget*>(pills.begin(), pills.end());
+}
+
 std::array<SummaryPill*, 7> makeCockpitSummaryPills(QWidget* parent) {
     std::array<SummaryPill*, 7> pills{};
     for (SummaryPill*& pill : pills) {
@@ -145,7 +198,7 @@ std::array<SummaryPill*, 7> makeCockpitSummaryPills(QWidget* parent) {
 }
 
 void renderCockpitSummaryPills(const std::array<SummaryPill*, 7>& pills, const CockpitInputs& inputs) {
-    const auto fields = cockpitSummaryPills(inputs);
+    const auto fields = summaryPillFields(inputs);
     for (size_t i = 0; i < pills.size(); ++i)
         if (pills[i]) pills[i]->setFields(fields[i]);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/cockpit_health_check.h"
 #include "dashboard/model/cockpit_content.h"
 #include "dashboard/panel_disk_health.h"
 
@@ -10,15 +11,20 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
+class AppState;
 class MetricGauge;
 class StatusCenterPanel;
 class StatusRow;
 class SummaryPill;
 
 // The cockpit page body: the system health, disk analysis and Codex quota
-// panels side by side, the disk health panel below. It draws what it is
-// given; the model binding (cockpit_binding.h) feeds it.
+// panels side by side, the disk health panel below.
+//
+// Bound to the model it re-renders after each burst of model changes and
+// runs the Check button's cycle over the dashboard's feedback state; built
+// without one it draws what `render` is given (tests, benchmark).
 //
 // The disk analysis subtitle also advances on its own every 60 s counted from
 // the session start, while nothing else changes.
@@ -28,6 +34,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     explicit CockpitPage(QWidget* parent = nullptr);
+    CockpitPage(AppState& state, DiskHealthCheckFeedbackState& feedback, QWidget* parent = nullptr);
 
     void render(const CockpitInputs& inputs);
     void renderCheck(const DiskHealthCheckView& view);
@@ -54,6 +61,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void syncWithModel();
+    void syncCheck();
     void renderDiskAnalysis();
     void scheduleTimeline();
 
@@ -70,11 +79,22 @@ private:
     MetricGauge* m_weekly;
     StatusRow* m_plan;
 
+    AppState* m_state = nullptr;
+    DiskHealthCheckFeedbackState* m_feedback = nullptr;
+    std::optional<DiskHealthCheckCycle> m_cycle;
+    quint64 m_seenCheckSequence = 0;
+    // Merges a burst of model changes into one render on the next turn.
+    QTimer m_sync;
+
     CockpitInputs m_inputs;
     Clock m_clock;
     QTimer m_timeline;
 };
 
-// The seven pills of the summary strip, in order, made as children of `parent`.
+// The seven pills of the summary strip bound to the model, children of
+// `parent`, in order.
+QList<QWidget*> cockpitSummaryPills(AppState& state, QWidget* parent);
+
+// The same pills unbound, for tests and the benchmark.
 std::array<SummaryPill*, 7> makeCockpitSummaryPills(QWidget* parent);
 void renderCockpitSummaryPills(const std::array<SummaryPill*, 7>& pills, const CockpitInputs& inputs);

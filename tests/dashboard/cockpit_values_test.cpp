@@ -39,7 +39,7 @@ CockpitInputs launchInputs() {
 }
 
 TEST(CockpitValues, LaunchStatePills) {
-    const auto pills = cockpitSummaryPills(launchInputs());
+    const auto pills = summaryPillFields(launchInputs());
     EXPECT_EQ(pills[0].title, "处理器 / CPU");
     EXPECT_EQ(pills[0].value, "Not reported");
     EXPECT_FALSE(pills[0].progress.has_value());
@@ -64,7 +64,7 @@ TEST(CockpitValues, LaunchStatePills) {
 
 TEST(CockpitValues, LaunchStateDiskAnalysis) {
     const CockpitInputs inputs = launchInputs();
-    const DiskAnalysisPanelFields panel = diskAnalysisPanel(inputs, kLaunch.addSecs(59));
+    const DiskAnalysisPanelFields panel = diskAnalysisPanelFields(inputs, kLaunch.addSecs(59));
     EXPECT_EQ(panel.subtitle, "启动后计时 0分钟 / Session 0m");
     EXPECT_EQ(panel.diskUsed.value, "75%");
     EXPECT_EQ(panel.diskUsed.percent, 75.0);
@@ -77,7 +77,7 @@ TEST(CockpitValues, LaunchStateDiskAnalysis) {
     EXPECT_EQ(panel.write.value, "学习中 / Learning");
     EXPECT_EQ(panel.write.detail, "实时写入 / Live write 学习中 / learning");
     EXPECT_EQ(panel.write.color, DashboardPalette::red());
-    EXPECT_EQ(diskAnalysisPanel(inputs, kLaunch.addSecs(60)).subtitle, "启动后计时 1分钟 / Session 1m");
+    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch.addSecs(60)).subtitle, "启动后计时 1分钟 / Session 1m");
 }
 
 TEST(CockpitValues, GrowthAndLiveRates) {
@@ -86,7 +86,7 @@ TEST(CockpitValues, GrowthAndLiveRates) {
     inputs.system.diskIO.readBytesPerSecond = 2048;
     inputs.system.diskIO.writeBytesPerSecond = 0;
     inputs.system.diskIO.readBytes24h = 1048576;
-    const DiskAnalysisPanelFields panel = diskAnalysisPanel(inputs, kLaunch);
+    const DiskAnalysisPanelFields panel = diskAnalysisPanelFields(inputs, kLaunch);
     EXPECT_EQ(panel.growth.value, "-1.5 KB");
     EXPECT_EQ(panel.growth.color, DashboardPalette::green());
     EXPECT_EQ(panel.read.value, "1 MB");
@@ -96,13 +96,13 @@ TEST(CockpitValues, GrowthAndLiveRates) {
     EXPECT_EQ(panel.write.detail, "实时写入 / Live write 0 B/s");
 
     inputs.diskGrowth.growthBytes = 2048;
-    EXPECT_EQ(diskAnalysisPanel(inputs, kLaunch).growth.value, "+2 KB");
-    EXPECT_EQ(diskAnalysisPanel(inputs, kLaunch).growth.color, DashboardPalette::orange());
+    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.value, "+2 KB");
+    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.color, DashboardPalette::orange());
     inputs.diskGrowth.growthBytes.reset();
-    EXPECT_EQ(diskAnalysisPanel(inputs, kLaunch).growth.value, "学习中 / Learning");
-    EXPECT_EQ(diskAnalysisPanel(inputs, kLaunch).growth.color, PlatformColors::secondary());
+    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.value, "学习中 / Learning");
+    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.color, PlatformColors::secondary());
     inputs.diskGrowth.statusText = "Learning: two samples";
-    EXPECT_EQ(diskAnalysisPanel(inputs, kLaunch).growth.detail, "学习中 / Learning: two samples");
+    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.detail, "学习中 / Learning: two samples");
 }
 
 TEST(CockpitValues, TrendPointsSkipGapsAndClamp) {
@@ -123,7 +123,7 @@ TEST(CockpitValues, PillProgressClipsWhileValueShowsTheNumber) {
     newest.diskReadActivityPercent = 50;
     inputs.trend.append(newest);
     inputs.system.diskIO.readBytesPerSecond = 52'428'800;
-    const auto pills = cockpitSummaryPills(inputs);
+    const auto pills = summaryPillFields(inputs);
     EXPECT_EQ(pills[0].value, "130%");
     EXPECT_EQ(pills[0].progress, 1.0);
     EXPECT_EQ(pills[1].progress, 0.0);
@@ -150,7 +150,7 @@ TEST(CockpitValues, CodexPanelWithOnlyAWeeklyWindow) {
     quota.sourceDescription = "local Codex log signal";
     quota.weeklyLimit = CodexQuotaWindow{64.0, std::nullopt, 10080};
     quota.planType = "plus";
-    const CodexQuotaPanelFields panel = codexQuotaPanel(quota);
+    const CodexQuotaPanelFields panel = codexQuotaPanelFields(quota);
     EXPECT_EQ(panel.fiveHour.value, "Not reported");
     EXPECT_FALSE(panel.fiveHour.percent.has_value());
     EXPECT_EQ(panel.fiveHour.detail, "重置未报告 / Reset not reported");
@@ -160,13 +160,13 @@ TEST(CockpitValues, CodexPanelWithOnlyAWeeklyWindow) {
     EXPECT_EQ(panel.plan.detail, "本地 Codex 日志 / local Codex log signal");
     EXPECT_EQ(codexWindowsText(quota), "5h Not reported · 1w 64%");
     quota.planType.reset();
-    EXPECT_EQ(codexQuotaPanel(quota).plan.value, "未报告 / Not reported");
+    EXPECT_EQ(codexQuotaPanelFields(quota).plan.value, "未报告 / Not reported");
 }
 
 TEST(CockpitValues, DiskHealthPanelWithoutSignals) {
     DiskCapacity disk{1000, 500, {}};
     disk.health.sourceDescription = "Volume health signals only";
-    const DiskHealthPanelFields panel = diskHealthPanel(disk, false);
+    const DiskHealthPanelFields panel = diskHealthPanelFields(disk, false);
     EXPECT_EQ(panel.subtitle, "内部硬盘 / Internal disk · 仅卷状态信号 / Volume health signals only");
     EXPECT_EQ(panel.score.score, 100 - 8 - 10 - 5);
     EXPECT_EQ(panel.score.status, "注意 / Attention");
@@ -178,8 +178,8 @@ TEST(CockpitValues, DiskHealthPanelWithoutSignals) {
         EXPECT_EQ(panel.tiles[i].tint, PlatformColors::secondary()) << i;
     }
     EXPECT_EQ(panel.tiles[2].detail, "读 -- · 写 -- · 重试 -- / R · W · retries");
-    EXPECT_TRUE(diskHealthPanel(disk, true).subtitle.isEmpty());
-    EXPECT_TRUE(diskHealthPanel(disk, true).score.compact);
+    EXPECT_TRUE(diskHealthPanelFields(disk, true).subtitle.isEmpty());
+    EXPECT_TRUE(diskHealthPanelFields(disk, true).score.compact);
 }
 
 TEST(CockpitValues, DiskHealthSignals) {
@@ -191,7 +191,7 @@ TEST(CockpitValues, DiskHealthSignals) {
     disk.health.readRetries = 4;
     disk.health.isVolumeReadOnly = true;
     disk.health.smartCapable = false;
-    DiskHealthPanelFields panel = diskHealthPanel(disk, false);
+    DiskHealthPanelFields panel = diskHealthPanelFields(disk, false);
     EXPECT_EQ(panel.subtitle, "Samsung SSD · SSD · odd source");
     EXPECT_EQ(panel.tiles[1].value, "只读 / Read-only");
     EXPECT_EQ(panel.tiles[1].tint, DashboardPalette::red());
@@ -205,7 +205,7 @@ TEST(CockpitValues, DiskHealthSignals) {
     disk.health.writeErrors = 1;
     disk.health.smartCapable = true;
     disk.health.isVolumeReadOnly = false;
-    panel = diskHealthPanel(disk, false);
+    panel = diskHealthPanelFields(disk, false);
     EXPECT_EQ(panel.tiles[2].value, "3 · 检查 / Check");
     EXPECT_EQ(panel.tiles[2].tint, DashboardPalette::red());
     EXPECT_EQ(panel.tiles[1].value, "可写 / Writable");

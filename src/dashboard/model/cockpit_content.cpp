@@ -3,10 +3,16 @@
 #include "dashboard/model/cockpit_theme.h"
 #include "dashboard/model/cockpit_values.h"
 #include "dashboard/model/status_texts.h"
+#include "monitoring/app_state.h"
 #include "monitoring/value_texts.h"
 
 #include <algorithm>
 #include <cmath>
+
+CockpitInputs cockpitInputs(const AppState& state) {
+    return {state.system(),          state.diskGrowth(),          state.codexQuota(),
+            state.dashboardTrendSamples(), state.sessionStartedAt(), state.diskHealthCheckedAt()};
+}
 
 QList<double> trendPoints(const QList<DashboardTrendSample>& samples,
                           std::optional<double> DashboardTrendSample::*field) {
@@ -50,7 +56,7 @@ StatusRowFields sinceLaunchRow(const QString& title, std::optional<quint64> byte
 
 }  // namespace
 
-std::array<SummaryPillFields, 7> cockpitSummaryPills(const CockpitInputs& inputs) {
+std::array<SummaryPillFields, 7> summaryPillFields(const CockpitInputs& inputs) {
     const SystemSnapshot& system = inputs.system;
     const QList<DashboardTrendSample>& trend = inputs.trend;
     const double diskUsed = diskUsedPercent(system.diskCapacity);
@@ -83,7 +89,7 @@ std::array<SummaryPillFields, 7> cockpitSummaryPills(const CockpitInputs& inputs
     }};
 }
 
-std::array<MetricGaugeFields, 3> systemHealthGauges(const SystemSnapshot& system) {
+std::array<MetricGaugeFields, 3> systemHealthGaugeFields(const SystemSnapshot& system) {
     return {{
         {QStringLiteral("处理器 / CPU"), percentText(system.cpuUsage), system.cpuUsage,
          QStringLiteral("当前负载 / Current load"), DashboardPalette::red()},
@@ -94,7 +100,7 @@ std::array<MetricGaugeFields, 3> systemHealthGauges(const SystemSnapshot& system
     }};
 }
 
-CodexQuotaPanelFields codexQuotaPanel(const CodexQuotaSnapshot& quota) {
+CodexQuotaPanelFields codexQuotaPanelFields(const CodexQuotaSnapshot& quota) {
     return {
         quotaGauge(QStringLiteral("五小时剩余 / 5h Remaining"), quota.effectiveFiveHourWindow(),
                    PlatformColors::indigo()),
@@ -105,7 +111,7 @@ CodexQuotaPanelFields codexQuotaPanel(const CodexQuotaSnapshot& quota) {
     };
 }
 
-DiskAnalysisPanelFields diskAnalysisPanel(const CockpitInputs& inputs, const QDateTime& now) {
+DiskAnalysisPanelFields diskAnalysisPanelFields(const CockpitInputs& inputs, const QDateTime& now) {
     const DiskCapacity& disk = inputs.system.diskCapacity;
     const DiskIOSnapshot& io = inputs.system.diskIO;
     const double used = diskUsedPercent(disk);
@@ -124,7 +130,7 @@ DiskAnalysisPanelFields diskAnalysisPanel(const CockpitInputs& inputs, const QDa
     };
 }
 
-DiskHealthPanelFields diskHealthPanel(const DiskCapacity& disk, bool sportMode) {
+DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, bool sportMode) {
     const DiskHealthAssessment assessment = disk.healthAssessment();
     const DiskHealthSnapshot& health = disk.health;
     const QColor levelColor = diskHealthLevelColor(assessment.level);

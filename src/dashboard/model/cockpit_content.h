@@ -61,6 +61,8 @@ struct DiskHealthScoreFields {
     friend bool operator==(const DiskHealthScoreFields&, const DiskHealthScoreFields&) = default;
 };
 
+class AppState;
+
 // Everything of the model the page reads.
 struct CockpitInputs {
     SystemSnapshot system;
@@ -71,13 +73,16 @@ struct CockpitInputs {
     QDateTime diskHealthCheckedAt;
 };
 
+// The model's published values as the page reads them now.
+CockpitInputs cockpitInputs(const AppState& state);
+
 // A field of the trend samples as fractions, oldest first; absent values are
 // skipped and a single value is doubled so a line can be drawn.
 QList<double> trendPoints(const QList<DashboardTrendSample>& samples,
                           std::optional<double> DashboardTrendSample::*field);
 
-std::array<SummaryPillFields, 7> cockpitSummaryPills(const CockpitInputs& inputs);
-std::array<MetricGaugeFields, 3> systemHealthGauges(const SystemSnapshot& system);
+std::array<SummaryPillFields, 7> summaryPillFields(const CockpitInputs& inputs);
+std::array<MetricGaugeFields, 3> systemHealthGaugeFields(const SystemSnapshot& system);
 
 struct CodexQuotaPanelFields {
     MetricGaugeFields fiveHour;
@@ -85,7 +90,7 @@ struct CodexQuotaPanelFields {
     StatusRowFields plan;
     friend bool operator==(const CodexQuotaPanelFields&, const CodexQuotaPanelFields&) = default;
 };
-CodexQuotaPanelFields codexQuotaPanel(const CodexQuotaSnapshot& quota);
+CodexQuotaPanelFields codexQuotaPanelFields(const CodexQuotaSnapshot& quota);
 
 struct DiskAnalysisPanelFields {
     QString subtitle;
@@ -96,7 +101,7 @@ struct DiskAnalysisPanelFields {
     friend bool operator==(const DiskAnalysisPanelFields&, const DiskAnalysisPanelFields&) = default;
 };
 // `now` is the time of the panel's one-minute timeline.
-DiskAnalysisPanelFields diskAnalysisPanel(const CockpitInputs& inputs, const QDateTime& now);
+DiskAnalysisPanelFields diskAnalysisPanelFields(const CockpitInputs& inputs, const QDateTime& now);
 
 struct DiskHealthPanelFields {
     QString subtitle;  // empty in the sport look
@@ -105,4 +110,4 @@ struct DiskHealthPanelFields {
     std::array<DiskHealthSignalFields, 4> tiles;  // free space, volume, I/O errors, SMART
     friend bool operator==(const DiskHealthPanelFields&, const DiskHealthPanelFields&) = default;
 };
-DiskHealthPanelFields diskHealthPanel(const DiskCapacity& disk, bool sportMode);
+DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, bool sportMode);
