@@ -147,6 +147,10 @@ void AppDelegate::updateStatusTitle() {
     const MenuBarStatusSnapshot snapshot = makeMenuBarStatusSnapshot(makeAppState().codexQuota(), m_menuBarMetricIndex);
     if (statusTitleSink) statusTitleSink(snapshot.title);
     if (!m_statusItem) return;
+    // Trays repaint, or send the picture over the bus, on every change; an
+    // unchanged rendering is not sent again.
+    if (m_shownStatusSnapshot == snapshot) return;
+    m_shownStatusSnapshot = snapshot;
     if (m_statusItem->hasButton()) m_statusItem->setToolTip(snapshot.title);
     if (m_menuBarStatusView) {
         m_menuBarStatusView->apply(snapshot);

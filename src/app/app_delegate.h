@@ -104,6 +104,7 @@ private:
     QPointer<TouchBarController> m_touchBarController;
     std::shared_ptr<TouchBar> m_touchBar;
     std::unique_ptr<MenuBarStatusProgressView> m_menuBarStatusView;
+    std::optional<MenuBarStatusSnapshot> m_shownStatusSnapshot;
     QMetaObject::Connection m_stateSubscription;
     QMetaObject::Connection m_defaultsObserver;
     QPointer<QTimer> m_menuBarRotationTimer;

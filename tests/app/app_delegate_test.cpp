@@ -152,8 +152,10 @@ TEST_F(AppDelegateTest, RotationAlternatesWindowsAndTitleUpdatesKeepTheWindow) {
     delegate->menuBarRotationTimerFired();
     EXPECT_EQ(delegate->statusItem()->toolTip(), "1w 80%");
     EXPECT_EQ(delegate->menuBarStatusView()->fillColor, SystemColor::purple);
-    delegate->updateStatusTitle();
+    const qint64 shownIcon = delegate->statusItem()->icon().cacheKey();
+    delegate->updateStatusTitle(); // same rendering: the tray is not redrawn
     EXPECT_EQ(delegate->menuBarMetricIndex(), 1);
+    EXPECT_EQ(delegate->statusItem()->icon().cacheKey(), shownIcon);
     delegate->menuBarRotationTimerFired();
     EXPECT_EQ(delegate->statusItem()->toolTip(), "5h Not reported");
     delegate->applicationWillTerminate();
