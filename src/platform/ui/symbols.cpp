@@ -1,6 +1,7 @@
 #include "platform/ui/symbols.h"
 
 #include "platform/ui/painted_icon.h"
+#include "platform/ui/symbol_drawing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,14 +12,9 @@
 
 namespace {
 
-// Each drawing works in a 16 x 16 box; the painter is scaled to the target.
-using Drawing = std::function<void(QPainter&, const QColor&)>;
-
+using Drawing = SymbolDrawing;
 QPen strokePen(const QColor& color, double width = 1.5) {
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
+    return symbolStrokePen(color, width);
 }
 
 // A dial from 8 o'clock to 4 o'clock with tick dots and a needle at `fraction`.
@@ -155,6 +151,7 @@ const std::map<QString, Drawing>& drawings() {
     static const std::map<QString, Drawing> table{
         {"gauge.with.dots.needle.bottom.50percent", [](QPainter& p, const QColor& c) { gauge(p, c, 0.5); }},
         {"gauge.with.dots.needle.67percent", [](QPainter& p, const QColor& c) { gauge(p, c, 0.67); }},
+        {"gauge.with.dots.needle.0percent", [](QPainter& p, const QColor& c) { gauge(p, c, 0.0); }},
         {"sparkles", sparkles},
         {"person.2.fill", people},
         {"suit.spade.fill", spade},
@@ -167,7 +164,23 @@ const std::map<QString, Drawing>& drawings() {
     return table;
 }
 
+// The drawing of `name` in any table; null when there is none.
+const Drawing* findDrawing(const QString& name) {
+    for (const auto* table : {&drawings(), &controlSymbolDrawings()}) {
+        const auto it = table->find(name);
+        if (it != table->end()) return &it->second;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+QPen symbolStrokePen(const QColor& color, double width) {
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
 
 void paintSymbol(QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
     const double side = std::min(box.width(), box.height());
@@ -175,8 +188,7 @@ void paintSymbol(QPainter& painter, const QRectF& box, const QString& name, cons
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
     painter.scale(side / 16.0, side / 16.0);
-    const auto it = drawings().find(name);
-    if (it != drawings().end()) it->second(painter, color);
+    if (const Drawing* drawing = findDrawing(name)) (*drawing)(painter, color);
     else dot(painter, color);
     painter.restore();
 }
@@ -190,5 +202,5 @@ QIcon symbolIcon(const QString& name, const QColor& color) {
 }
 
 bool hasSymbol(const QString& name) {
-    return drawings().count(name) > 0;
+    return findDrawing(name) != nullptr;
 }

@@ -9,9 +9,11 @@ enum class Appearance { light, dark };
 enum class SystemColor {
     red,
     orange,
+    yellow,
     green,
     blue,
     teal,
+    cyan,
     purple,
     indigo,
     label,

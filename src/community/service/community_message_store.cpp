@@ -1,0 +1,156 @@
+#include "community/service/community_message_store.h"
+
+#include "community/service/community_account_store.h"
+#include "community/service/community_api.h"
+#include "community/service/community_defaults.h"
+#include "platform/user_defaults.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* refreshFailedText = "交流内容同步失败 / Could not refresh discussion";
+constexpr const char* signInToPostText = "请先登录后再发言 / Sign in to post";
+constexpr const char* postingCostText = "发言需要 3 积分 / Posting costs 3 points";
+constexpr const char* reportSubmittedText = "已提交举报 / Report submitted";
+constexpr const char* reportFailedText = "举报发送失败 / Could not submit report";
+
+const char* postErrorText(const CommunityServiceError& error) {
+    if (error.kind() == CommunityServiceError::Kind::server) {
+        if (error.code() == QLatin1String("insufficient_points"))
+            return "积分不足，请保持应用运行以获取积分 / Not enough points";
+        if (error.code() == QLatin1String("cooldown")) return "请稍后再发言 / Please wait before posting again";
+        if (error.code() == QLatin1String("objectionable_content"))
+            return "内容不符合社区规则 / This post violates community rules";
+    }
+    return "发送失败，请稍后重试 / Could not send post";
+}
+
+// The first `count` user-perceived characters: a letter with its combining
+// marks, or an emoji sequence, counts as one and is never split.
+QString leadingCharacters(const QString& text, int count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int taken = 0;
+    while (taken < count) {
+        if (finder.toNextBoundary() < 0) return text;
+        ++taken;
+    }
+    return text.left(finder.position());
+}
+
+}  // namespace
+
+CommunityMessageStore::CommunityMessageStore(QObject* parent)
+    : CommunityMessageStore(CommunityAccountStore::shared(), UserDefaults::standard(), std::make_unique<CommunityAPI>(),
+                            [] { return QDateTime::currentDateTimeUtc(); }, parent) {}
+
+CommunityMessageStore::CommunityMessageStore(CommunityAccountStore& account, UserDefaults& defaults,
+                                             std::unique_ptr<CommunityAPI> api, std::function<QDateTime()> now,
+                                             QObject* parent)
+    : QObject(parent),
+      m_account(account),
+      m_defaults(defaults),
+      m_api(std::move(api)),
+      m_now(std::move(now)),
+      m_clientIdentifier(CommunityDefaults::identifier(defaults, QLatin1String(CommunityDefaults::clientIdentifierKey))) {
+    const QStringList blocked = CommunityDefaults::textList(defaults, QLatin1String(CommunityDefaults::blockedAuthorsKey));
+    m_blockedAuthors = QSet<QString>(blocked.begin(), blocked.end());
+}
+
+CommunityMessageStore::~CommunityMessageStore() = default;
+
+template <typename T>
+void CommunityMessageStore::publish(T& field, T value, void (CommunityMessageStore::*signal)()) {
+    if (field == value) return;
+    field = std::move(value);
+    emit(this->*signal)();
+    emit changed();
+}
+
+void CommunityMessageStore::setFeedback(const char* text) {
+    publish(m_feedback, text ? std::optional(QString::fromUtf8(text)) : std::nullopt,
+            &CommunityMessageStore::feedbackChanged);
+}
+
+QList<CommunityMessage> CommunityMessageStore::visibleMessages() const {
+    const QDateTime now = m_now();
+    QList<CommunityMessage> visible;
+    for (const CommunityMessage& message : m_messages)
+        if (message.expiresAt > now && !m_blockedAuthors.contains(message.authorKey)) visible.append(message);
+    std::stable_sort(visible.begin(), visible.end(), [](const CommunityMessage& a, const CommunityMessage& b) {
+        return a.createdAt > b.createdAt;
+    });
+    return visible;
+}
+
+void CommunityMessageStore::refresh(std::function<void()> done) {
+    publish(m_isLoading, true, &CommunityMessageStore::isLoadingChanged);
+    m_api->fetchMessages(QLatin1String(room), this, [this, done](CommunityResult<QList<CommunityMessage>> fetched) {
+        if (fetched) {
+            publish(m_messages, fetched.value(), &CommunityMessageStore::messagesChanged);
+            setFeedback(nullptr);
+        } else {
+            // The messages on show stay.
+            setFeedback(refreshFailedText);
+        }
+        publish(m_isLoading, false, &CommunityMessageStore::isLoadingChanged);
+        if (done) done();
+    });
+}
+
+void CommunityMessageStore::post(const QString& text, std::function<void(bool)> done) {
+    auto refuse = [this, done](const char* why) {
+        if (why) setFeedback(why);
+        if (done) QMetaObject::invokeMethod(this, [done] { done(false); }, Qt::QueuedConnection);
+    };
+    const QString body = leadingCharacters(text.trimmed(), maximumPostLength);
+    if (body.isEmpty()) return refuse(nullptr);
+    if (!m_account.isSignedIn()) return refuse(signInToPostText);
+    if (m_account.account()->pointsBalance < postingCost) return refuse(postingCostText);
+
+    publish(m_isPosting, true, &CommunityMessageStore::isPostingChanged);
+    const quint64 revision = m_account.sessionRevision();
+    const QString token = *m_account.token();
+    m_api->postMessage(token, body, this, [this, revision, token, done](CommunityResult<CommunityAPI::PostedMessage> r) {
+        if (!r) {
+            setFeedback(postErrorText(r.error()));
+            publish(m_isPosting, false, &CommunityMessageStore::isPostingChanged);
+            if (done) done(false);
+            return;
+        }
+        // The balance belongs to the session that posted; another account
+        // signed in meanwhile keeps its own.
+        if (r.value().pointsBalance && m_account.isSessionCurrent(revision, token))
+            m_account.setPointsBalance(*r.value().pointsBalance);
+        const CommunityMessage& posted = r.value().message;
+        QList<CommunityMessage> messages{posted};
+        for (const CommunityMessage& message : m_messages)
+            if (message.id != posted.id) messages.append(message);
+        publish(m_messages, messages, &CommunityMessageStore::messagesChanged);
+        setFeedback(nullptr);
+        refresh([this, done] {
+            publish(m_isPosting, false, &CommunityMessageStore::isPostingChanged);
+            if (done) done(true);
+        });
+    });
+}
+
+void CommunityMessageStore::report(const CommunityMessage& message, CommunityReportReason reason,
+                                   std::function<void()> done) {
+    m_api->reportMessage(message.id, reason, m_clientIdentifier, this, [this, done](CommunityResult<void> sent) {
+        setFeedback(sent ? reportSubmittedText : reportFailedText);
+        if (done) done();
+    });
+}
+
+void CommunityMessageStore::blockAuthor(const QString& authorKey) {
+    if (authorKey.isEmpty()) return;
+    QSet<QString> blocked = m_blockedAuthors;
+    blocked.insert(authorKey);
+    publish(m_blockedAuthors, blocked, &CommunityMessageStore::blockedAuthorsChanged);
+    QStringList sorted(m_blockedAuthors.begin(), m_blockedAuthors.end());
+    std::sort(sorted.begin(), sorted.end());
+    m_defaults.setValue(QLatin1String(CommunityDefaults::blockedAuthorsKey), sorted);
+}
