@@ -183,6 +183,8 @@ TEST_F(GameClientTest, MovesFollowTheServiceRules) {
                                             {}},
                                            {},
                                            {}});
+    EXPECT_EQ(error(move(gameID, 0, 1, 1)).code, "mixed_suit_sequence");
+    EXPECT_EQ(error(move(gameID, 0, 0, 4)).code, "invalid_spider_move");  // a face-down card
     EXPECT_EQ(error(move(gameID, 0, 1, 1)).errorDescription(), "只能移动同花色、连续递减的牌组");
     EXPECT_EQ(error(move(gameID, 0, 2, 2)).errorDescription(), "目标列顶牌必须比所选牌大一级");
     EXPECT_EQ(error(move("other-game", 0, 2, 3)).errorDescription(), "牌局已在另一台设备更新，已为你同步");
@@ -246,6 +248,9 @@ TEST_F(GameClientTest, CardCollections) {
         draw(CardCollectionKind::drama);
     EXPECT_EQ(error(draw(CardCollectionKind::drama)).errorDescription(), "今天的抽卡次数已用完");
     EXPECT_TRUE(std::holds_alternative<CardDrawResult>(draw(CardCollectionKind::anime)));
+
+    service.server().scriptFault("POST", "points/anime/draw", FakeFault::status(503, "card_draw_unavailable"));
+    EXPECT_EQ(error(draw(CardCollectionKind::anime)).errorDescription(), "本次抽卡未完成，请稍后重试");
 }
 
 TEST_F(GameClientTest, RepliesAndFailuresMapOntoErrors) {
