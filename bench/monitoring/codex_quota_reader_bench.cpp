@@ -2,6 +2,7 @@
 // 1 GB in the shape the Codex tool writes, side by side with a plain full
 // re-read. The tree is generated under /tmp and removed at the end.
 
+#include "monitoring/codex_log_file_state.h"
 #include "monitoring/codex_log_folder.h"
 #include "monitoring/codex_quota_full_read.h"
 #include "monitoring/codex_quota_reader.h"
@@ -221,10 +222,11 @@ void SteadyOneFileGrowing_FullReread(benchmark::State& state) {
 }
 
 // The part of every read that does not depend on what changed: listing the
-// log files with their status.
+// log files with their status (folders listed again only when they changed).
 void ListingOnly(benchmark::State& state) {
+    CodexLogFolder::FolderListingCache cache;
     for (auto _ : state)
-        benchmark::DoNotOptimize(CodexLogFolder::jsonlFiles(tree->sessions));
+        benchmark::DoNotOptimize(CodexLogFolder::jsonlFiles(tree->sessions, cache, CodexLogFile::coarseNowNs()));
 }
 
 // The fast reader and a full read must agree on the generated tree too.

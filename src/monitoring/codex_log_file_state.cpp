@@ -12,13 +12,6 @@
 namespace CodexLogFile {
 namespace {
 
-// A file changed this close to when it was last looked at may change again
-// without its times moving: they advance with the kernel's coarse clock, and
-// on file systems that keep whole seconds (which show as times without a
-// fraction) in steps of up to two seconds. An unchanged status is not
-// trusted then.
-constexpr qint64 kFineTimesDoubtNs = 50'000'000;
-constexpr qint64 kWholeSecondTimesDoubtNs = 2'000'000'000;
 // Bytes at each end of the part already read that must be unchanged for a
 // grown file to count as appended to.
 constexpr qint64 kFingerprintBytes = 4096;
@@ -40,12 +33,6 @@ std::optional<quint64> fingerprint(int fd, qint64 committedEnd) {
         return std::nullopt;
     const size_t seed = qHashBits(head->data(), head->size(), size_t(committedEnd));
     return quint64(qHashBits(tail->data(), tail->size(), seed));
-}
-
-bool timesInDoubt(const CodexLogFileState& state) {
-    const bool fineTimes = state.modifiedNs % 1'000'000'000 != 0 || state.changedNs % 1'000'000'000 != 0;
-    const qint64 doubt = fineTimes ? kFineTimesDoubtNs : kWholeSecondTimesDoubtNs;
-    return state.modifiedNs >= state.checkedNs - doubt || state.changedNs >= state.checkedNs - doubt;
 }
 
 bool later(qint64 moment, qint64 position, qint64 otherMoment, qint64 otherPosition) {
@@ -121,9 +108,8 @@ QDateTime fileDate(qint64 modifiedNs) {
 }
 
 bool isCurrent(const CodexLogFileState& state, const CodexLogFolder::FileStatus& status) {
-    return state.isRead && state.device == status.device && state.inode == status.inode &&
-           state.size == status.size && state.modifiedNs == status.modifiedNs &&
-           state.changedNs == status.changedNs && !timesInDoubt(state);
+    return state.isRead && CodexLogFolder::sameStatus(state.status, status) &&
+           !CodexLogFolder::timesInDoubt(state.status.modifiedNs, state.status.changedNs, state.checkedNs);
 }
 
 bool refresh(const CodexLogFolder::ListedFile& file, CodexLogFileState& state, qint64 nowNs,
@@ -133,21 +119,17 @@ bool refresh(const CodexLogFolder::ListedFile& file, CodexLogFileState& state, q
     if (opened.fd < 0)
         return false;
 
-    const bool appended = state.isRead && state.device == now.device && state.inode == now.inode &&
-                          now.size > state.size &&
+    const bool appended = state.isRead && state.status.device == now.device &&
+                          state.status.inode == now.inode && now.size > state.status.size &&
                           fingerprint(opened.fd, state.committedEnd) == state.fingerprint;
     if (!appended)
         state = CodexLogFileState();
     state.isRead = true;
-    state.device = now.device;
-    state.inode = now.inode;
-    state.size = now.size;
-    state.modifiedNs = now.modifiedNs;
-    state.changedNs = now.changedNs;
+    state.status = now;
     state.checkedNs = nowNs;
 
     const CodexLogScan::Region region =
-        CodexLogScan::scanRegion(opened.fd, state.committedEnd, state.size, buffer);
+        CodexLogScan::scanRegion(opened.fd, state.committedEnd, state.status.size, buffer);
     bytesRead += region.end - region.start;
     if (!region.complete || !takeEvents(opened.fd, region, state))
         return false; // shrank while being read: read afresh next time
@@ -166,7 +148,7 @@ bool refresh(const CodexLogFolder::ListedFile& file, CodexLogFileState& state, q
 std::optional<CodexQuotaSnapshot> newestEvent(const CodexLogFileState& state) {
     if (!state.valid || !state.tailValid)
         return std::nullopt; // a file that is not UTF-8 is skipped whole
-    const QDateTime date = fileDate(state.modifiedNs);
+    const QDateTime date = fileDate(state.status.modifiedNs);
     const CodexLogFileEvent* best = nullptr;
     qint64 bestMoment = 0;
     for (const auto* candidate : {&state.newestTimed, &state.lastUntimed, &state.tail}) {

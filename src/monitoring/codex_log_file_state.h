@@ -20,12 +20,8 @@ struct CodexLogFileEvent {
 // give the file's newest event again without reading it.
 struct CodexLogFileState {
     bool isRead = false;      // false until the file has been read once
-    dev_t device = 0;
-    ino_t inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    qint64 checkedNs = 0;     // coarse wall clock just before the status was taken
+    CodexLogFolder::FileStatus status; // as read
+    qint64 checkedNs = 0;     // coarse wall clock before the status was taken
     qint64 committedEnd = 0;  // just after the last line feed read
     quint64 fingerprint = 0;  // of the first and last bytes of [0, committedEnd)
     bool valid = true;        // [0, committedEnd) is UTF-8

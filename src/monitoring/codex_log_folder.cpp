@@ -53,26 +53,17 @@ bool hasJsonlExtension(const char* name, size_t length) {
     return length > suffixLength && std::memcmp(name + length - suffixLength, suffix, suffixLength) == 0;
 }
 
-struct Entry {
-    std::string name;
-    bool isDirectory = false;
-    bool isListed = false;
-    ListedFile file;
-};
-
-// Depth-first walk; `visit` gets each listed item and returns false to stop.
-// Returns false when the walk stopped early. Only one folder is open at a
-// time, so deep trees cannot run out of descriptors.
-bool walk(const std::string& folder, bool withStatus, const std::function<bool(ListedFile&&)>& visit) {
+// The folder's visible subfolders and items with the extension, sorted by
+// name; false when it cannot be listed.
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
-        return true;
+        return false;
     const int dirFd = ::dirfd(dir);
-    std::vector<Entry> entries;
     while (const dirent* item = ::readdir(dir)) {
         if (item->d_name[0] == '.')
             continue; // hidden, and "." and ".."
-        Entry entry;
+        FolderEntry entry;
         entry.name = item->d_name;
         unsigned char type = item->d_type;
         if (type == DT_UNKNOWN) {
@@ -82,22 +73,67 @@ bool walk(const std::string& folder, bool withStatus, const std::function<bool(L
         }
         entry.isDirectory = type == DT_DIR;
         entry.isListed = hasJsonlExtension(item->d_name, entry.name.size());
-        if (entry.isListed) {
-            entry.file.nativePath = folder + '/' + entry.name;
-            struct stat info{};
-            if (withStatus && ::fstatat(dirFd, item->d_name, &info, 0) == 0)
-                entry.file.status = statusOf(info);
-        }
         if (entry.isDirectory || entry.isListed)
             entries.push_back(std::move(entry));
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    for (Entry& entry : entries) {
-        if (entry.isListed && !visit(std::move(entry.file)))
-            return false;
-        if (entry.isDirectory && !walk(folder + '/' + entry.name, withStatus, visit))
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+struct Walk {
+    bool withStatus = true;
+    FolderListingCache* cache = nullptr;
+    qint64 nowNs = 0;
+    std::function<bool(ListedFile&&)> visit;
+};
+
+// The entries of `folder`, from the cache while the folder is unchanged.
+const std::vector<FolderEntry>* entriesOf(const std::string& folder, const Walk& walk,
+                                          std::vector<FolderEntry>& uncached) {
+    if (!walk.cache)
+        return listFolder(folder, uncached) ? &uncached : nullptr;
+    struct stat info{};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return nullptr;
+    // Map elements stay in place while the walk adds others.
+    FolderListing& known = walk.cache->folders[folder];
+    known.walkedBy = walk.cache->walks;
+    const FileStatus now = statusOf(info);
+    if (known.checkedNs == 0 || !sameStatus(known.status, now) ||
+        timesInDoubt(known.status.modifiedNs, known.status.changedNs, known.checkedNs)) {
+        known.entries.clear();
+        if (!listFolder(folder, known.entries)) {
+            known.checkedNs = 0;
+            return nullptr;
+        }
+        known.status = now;
+        known.checkedNs = walk.nowNs;
+    }
+    return &known.entries;
+}
+
+// Depth-first walk; `visit` gets each listed item and returns false to stop.
+// Returns false when the walk stopped early. No folder is held open, so
+// deep trees cannot run out of descriptors.
+bool walkFolder(const std::string& folder, const Walk& walk) {
+    std::vector<FolderEntry> uncached;
+    const std::vector<FolderEntry>* entries = entriesOf(folder, walk, uncached);
+    if (!entries)
+        return true;
+    for (const FolderEntry& entry : *entries) {
+        const std::string path = folder + '/' + entry.name;
+        if (entry.isListed) {
+            ListedFile file;
+            file.nativePath = path;
+            struct stat info{};
+            if (walk.withStatus && ::stat(path.c_str(), &info) == 0)
+                file.status = statusOf(info);
+            if (!walk.visit(std::move(file)))
+                return false;
+        }
+        if (entry.isDirectory && !walkFolder(path, walk))
             return false;
     }
     return true;
@@ -159,15 +195,38 @@ QString sessionsDirectory(const QString& folder) {
 
 std::vector<ListedFile> jsonlFiles(const QString& folder) {
     std::vector<ListedFile> files;
-    walk(nativeFolder(folder), true, [&](ListedFile&& file) {
-        files.push_back(std::move(file));
-        return true;
-    });
+    walkFolder(nativeFolder(folder), {true, nullptr, 0, [&](ListedFile&& file) {
+                   files.push_back(std::move(file));
+                   return true;
+               }});
+    return files;
+}
+
+std::vector<ListedFile> jsonlFiles(const QString& folder, FolderListingCache& cache, qint64 nowNs) {
+    std::vector<ListedFile> files;
+    ++cache.walks;
+    walkFolder(nativeFolder(folder), {true, &cache, nowNs, [&](ListedFile&& file) {
+                   files.push_back(std::move(file));
+                   return true;
+               }});
+    std::erase_if(cache.folders, [&](const auto& entry) { return entry.second.walkedBy != cache.walks; });
     return files;
 }
 
 bool containsJSONL(const QString& folder) {
-    return !walk(nativeFolder(folder), false, [](ListedFile&&) { return false; });
+    return !walkFolder(nativeFolder(folder), {false, nullptr, 0, [](ListedFile&&) { return false; }});
+}
+
+bool sameStatus(const FileStatus& a, const FileStatus& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs;
+}
+
+bool timesInDoubt(qint64 modifiedNs, qint64 changedNs, qint64 checkedNs) {
+    constexpr qint64 second = 1'000'000'000;
+    const bool fineTimes = modifiedNs % second != 0 || changedNs % second != 0;
+    const qint64 doubt = fineTimes ? 50'000'000 : 2 * second;
+    return modifiedNs >= checkedNs - doubt || changedNs >= checkedNs - doubt;
 }
 
 int openRegularFile(const std::string& nativePath, FileStatus* status) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/types.h>
@@ -25,6 +26,9 @@ struct FileStatus {
     qint64 modifiedNs = 0; // nanoseconds since 1970
     qint64 changedNs = 0;  // status change, nanoseconds since 1970
 };
+
+// Same identity, size and times.
+bool sameStatus(const FileStatus& a, const FileStatus& b);
 
 // One log file of a walk, with its status then (all zero when the status
 // could not be read, as for a dangling link).
@@ -55,6 +59,36 @@ QString sessionsDirectory(const QString& folder);
 // order. Linked folders are not entered. Empty when the folder cannot be
 // walked.
 std::vector<ListedFile> jsonlFiles(const QString& folder);
+
+// One entry of a folder that a walk cares about.
+struct FolderEntry {
+    std::string name;
+    bool isDirectory = false; // not through a link
+    bool isListed = false;    // has the extension
+};
+
+// Listings of folders kept from one walk to the next, so that a walk lists
+// again only the folders whose entries may have changed.
+struct FolderListing {
+    std::vector<FolderEntry> entries; // sorted by name
+    FileStatus status;
+    qint64 checkedNs = 0; // 0 until listed
+    quint64 walkedBy = 0;
+};
+struct FolderListingCache {
+    std::unordered_map<std::string, FolderListing> folders;
+    quint64 walks = 0;
+};
+
+// The walk above, listing again only folders that changed since the
+// listings in `cache`. `nowNs` is the coarse wall clock before the walk.
+std::vector<ListedFile> jsonlFiles(const QString& folder, FolderListingCache& cache, qint64 nowNs);
+
+// Whether times seen at `checkedNs` are so recent that a later change could
+// have left them as they were: they advance with the kernel's coarse clock,
+// and on file systems that keep whole seconds (times without a fraction) in
+// steps of up to two seconds.
+bool timesInDoubt(qint64 modifiedNs, qint64 changedNs, qint64 checkedNs);
 
 // Whether the walk above would list at least one item.
 bool containsJSONL(const QString& folder);

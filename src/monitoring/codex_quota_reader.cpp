@@ -26,7 +26,7 @@ CodexQuotaSnapshot CodexQuotaReader::read() {
     const CodexLogFolder::LogAccess access =
         CodexLogFolder::chooseLogAccess(m_root, m_defaults, m_home);
     const std::vector<CodexLogFolder::ListedFile> files =
-        CodexLogFolder::jsonlFiles(access.sessionsPath);
+        CodexLogFolder::jsonlFiles(access.sessionsPath, m_folders, nowNs);
     m_lastCost.filesListed = qsizetype(files.size());
     if (files.empty()) {
         m_files.clear();

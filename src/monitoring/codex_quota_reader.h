@@ -57,6 +57,7 @@ private:
         quint64 listedBy = 0; // the read that last listed the file
     };
     std::unordered_map<std::string, KnownFile> m_files;
+    CodexLogFolder::FolderListingCache m_folders;
     quint64 m_reads = 0;
     std::vector<char> m_buffer;
     Cost m_lastCost;

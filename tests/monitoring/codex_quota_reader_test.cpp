@@ -197,12 +197,16 @@ protected:
             return {};
         return [] { return (QDateTime::currentMSecsSinceEpoch() + 3600000) * 1000000; };
     }
-    // To be called after each change of a file.
+    // To be called after each change of a file, its removal included. The
+    // file and the folders above it get a time of their own.
     void changed(const QString& path) {
-        if (GetParam() == Time::passes && QFileInfo::exists(path)) {
-            fileTime = fileTime.addMSecs(1);
+        if (GetParam() == Time::real)
+            return;
+        fileTime = fileTime.addMSecs(1);
+        if (QFileInfo::exists(path))
             setModified(path, fileTime);
-        }
+        for (QString folder = QFileInfo(path).path(); folder.startsWith(sessions); folder = QFileInfo(folder).path())
+            setModified(folder, fileTime);
     }
     void append(const QString& path, const QByteArray& bytes) {
         appendTo(path, bytes);
@@ -267,6 +271,7 @@ TEST_P(CodexQuotaReaderSequenceTest, ScriptedChanges) {
     changed(a);
     expectSameAsFullRead("rewrite with the same size");
     ASSERT_TRUE(QFile::remove(b));
+    changed(b);
     expectSameAsFullRead("file deleted");
     resize(a, QFileInfo(a).size() - 30);
     expectSameAsFullRead("truncated into the last line");
@@ -305,6 +310,7 @@ TEST_P(CodexQuotaReaderSequenceTest, ScriptedChanges) {
                   planEvent("2026-03-02T12:00:00.000Z", "after-escaped") + "\n");
     expectSameAsFullRead("escaped timestamp member");
     ASSERT_TRUE(QFile::remove(a));
+    changed(a);
     expectSameAsFullRead("last file deleted");
 }
 
@@ -383,6 +389,7 @@ TEST_P(CodexQuotaReaderSequenceTest, RandomChanges) {
         case 7:
             if (random.bounded(3) == 0) {
                 QFile::remove(path);
+                changed(path);
                 files.removeOne(path);
             } else {
                 append(path, "\xE6\x97");
