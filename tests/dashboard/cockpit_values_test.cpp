@@ -1,3 +1,5 @@
+#include "cockpit_model_fixture.h"
+
 #include "dashboard/model/cockpit_content.h"
 #include "dashboard/model/cockpit_theme.h"
 #include "dashboard/model/cockpit_values.h"
@@ -16,15 +18,8 @@ const QDateTime kLaunch = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
 // quota placeholder, growth 0.
 CockpitInputs launchInputs() {
     CockpitInputs inputs;
-    SystemSnapshot& s = inputs.system;
-    s.timestamp = kLaunch;
-    s.memoryUsedPercent = 50;
-    s.memoryUsedBytes = 8ull << 30;
-    s.memoryTotalBytes = 16ull << 30;
-    s.battery.statusText = "No battery";
-    s.diskCapacity = {1000ull << 30, 250ull << 30, {}};
-    s.diskCapacity.health.sourceDescription = "Volume health signals only";
-    s.diskIO.sourceDescription = "IORegistry disk counters";
+    inputs.system = CockpitModelFixture::launchSample();
+    inputs.system.timestamp = kLaunch;
     inputs.diskGrowth.growthBytes = 0;
     inputs.diskGrowth.statusText = "Since launch disk history ready";
     inputs.codexQuota = CodexQuotaSnapshot::placeholder();
