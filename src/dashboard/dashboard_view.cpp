@@ -1,5 +1,6 @@
 #include "dashboard/dashboard_view.h"
 
+#include "dashboard/cockpit_page.h"
 #include "dashboard/cockpit_painting.h"
 #include "dashboard/model/cockpit_theme.h"
 #include "dashboard/page_placeholders.h"
@@ -19,8 +20,6 @@
 
 // The pages that other folders provide. Each line names the page's class;
 // when a page lands, its include replaces the stand-in's line.
-using placeholder::CockpitPage;
-using placeholder::cockpitSummaryPills;
 using placeholder::DiskCleanupView;
 using placeholder::CommunityView;
 using placeholder::PokerGameView;

@@ -36,13 +36,6 @@ PendingPage::PendingPage(const QString& title, QWidget* parent) : QWidget(parent
     column->addStretch(1);
 }
 
-CockpitPage::CockpitPage(AppState&, DiskHealthCheckFeedbackState&, QWidget* parent)
-    : PendingPage(QStringLiteral("驾驶舱 / Cockpit"), parent) {}
-
-QList<QWidget*> cockpitSummaryPills(AppState&, QWidget*) {
-    return {};
-}
-
 DiskCleanupView::DiskCleanupView(AppState&, QWidget* parent) : PendingPage(QStringLiteral("磁盘清理 / Cleanup"), parent) {}
 
 CommunityView::CommunityView(QWidget* parent) : PendingPage(QStringLiteral("用户交流 / Community"), parent) {}

@@ -5,13 +5,11 @@
 // includes it in place of the `using` line naming its stand-in here, and the
 // stand-in goes.
 
-#include <QList>
 #include <QWidget>
 
 #include <functional>
 
 class AppState;
-class DiskHealthCheckFeedbackState;
 
 namespace placeholder {
 
@@ -21,16 +19,6 @@ class PendingPage : public QWidget {
 public:
     PendingPage(const QString& title, QWidget* parent);
 };
-
-// The cockpit page body.
-class CockpitPage final : public PendingPage {
-    Q_OBJECT
-public:
-    CockpitPage(AppState& state, DiskHealthCheckFeedbackState& feedback, QWidget* parent = nullptr);
-};
-
-// The seven summary pills of the header while the cockpit is shown.
-QList<QWidget*> cockpitSummaryPills(AppState& state, QWidget* parent);
 
 class DiskCleanupView final : public PendingPage {
     Q_OBJECT
