@@ -3,6 +3,7 @@
 #include "monitoring/codex_log_folder.h"
 #include "monitoring/codex_log_scan.h"
 #include "monitoring/codex_quota_event.h"
+#include "platform/unique_fd.h"
 
 #include <QHash>
 
@@ -15,14 +16,6 @@ namespace {
 // Bytes at each end of the part already read that must be unchanged for a
 // grown file to count as appended to.
 constexpr qint64 kFingerprintBytes = 4096;
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 std::optional<quint64> fingerprint(int fd, qint64 committedEnd) {
     const qint64 headEnd = std::min(committedEnd, kFingerprintBytes);
@@ -115,13 +108,13 @@ bool isCurrent(const CodexLogFileState& state, const CodexLogFolder::FileStatus&
 bool refresh(const CodexLogFolder::ListedFile& file, CodexLogFileState& state, qint64 nowNs,
              std::vector<char>& buffer, qint64& bytesRead) {
     CodexLogFolder::FileStatus now;
-    Fd opened{file.status.isRegular ? CodexLogFolder::openRegularFile(file.nativePath, &now) : -1};
-    if (opened.fd < 0)
+    const UniqueFd opened(file.status.isRegular ? CodexLogFolder::openRegularFile(file.nativePath, &now) : -1);
+    if (!opened.isValid())
         return false;
 
     const bool appended = state.isRead && state.status.device == now.device &&
                           state.status.inode == now.inode && now.size > state.status.size &&
-                          fingerprint(opened.fd, state.committedEnd) == state.fingerprint;
+                          fingerprint(opened.get(), state.committedEnd) == state.fingerprint;
     if (!appended)
         state = CodexLogFileState();
     state.isRead = true;
@@ -129,14 +122,14 @@ bool refresh(const CodexLogFolder::ListedFile& file, CodexLogFileState& state, q
     state.checkedNs = nowNs;
 
     const CodexLogScan::Region region =
-        CodexLogScan::scanRegion(opened.fd, state.committedEnd, state.status.size, buffer);
+        CodexLogScan::scanRegion(opened.get(), state.committedEnd, state.status.size, buffer);
     bytesRead += region.end - region.start;
-    if (!region.complete || !takeEvents(opened.fd, region, state))
+    if (!region.complete || !takeEvents(opened.get(), region, state))
         return false; // shrank while being read: read afresh next time
     state.valid = state.valid && region.committedValid;
     state.tailValid = region.tailValid;
     state.committedEnd = region.committedEnd;
-    const auto print = fingerprint(opened.fd, state.committedEnd);
+    const auto print = fingerprint(opened.get(), state.committedEnd);
     if (!print)
         return false;
     state.fingerprint = *print;

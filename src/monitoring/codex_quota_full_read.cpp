@@ -3,6 +3,7 @@
 #include "monitoring/codex_log_file_state.h"
 #include "monitoring/codex_log_folder.h"
 #include "monitoring/codex_quota_event.h"
+#include "platform/unique_fd.h"
 
 #include <QStringDecoder>
 
@@ -12,15 +13,14 @@ namespace {
 
 std::optional<QByteArray> readWhole(const std::string& nativePath) {
     CodexLogFolder::FileStatus status;
-    const int fd = CodexLogFolder::openRegularFile(nativePath, &status);
-    if (fd < 0)
+    const UniqueFd fd(CodexLogFolder::openRegularFile(nativePath, &status));
+    if (!fd.isValid())
         return std::nullopt;
     QByteArray bytes;
     char chunk[1 << 16];
     ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+    while ((n = ::read(fd.get(), chunk, sizeof chunk)) > 0)
         bytes.append(chunk, n);
-    ::close(fd);
     if (n < 0)
         return std::nullopt;
     return bytes;

@@ -1,0 +1,224 @@
+#include "cleanup/ui/disk_cleanup_controls.h"
+
+#include "cleanup/ui/disk_cleanup_symbols.h"
+#include "platform/ui/painted_icon.h"
+#include "platform/ui/text_styles.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTime>
+
+namespace {
+
+QString cssColor(const QColor& color) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+// A small indeterminate progress mark: an arc that turns with the clock,
+// once a second.
+void paintProgress(QPainter& p, const QRectF& rect, const QColor& color) {
+    const double side = std::min(rect.width(), rect.height()) * 0.8;
+    const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(diskCleanupFaded(color, 0.25), side / 7));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(box);
+    p.setPen(QPen(color, side / 7, Qt::SolidLine, Qt::RoundCap));
+    const int start = -(QTime::currentTime().msecsSinceStartOfDay() % 1000) * 360 * 16 / 1000;
+    p.drawArc(box, start, 100 * 16);
+    p.restore();
+}
+
+QIcon progressIcon(const QColor& color) {
+    return paintedIcon([color](QPainter& p, const QRect& rect, QIcon::Mode) { paintProgress(p, rect, color); });
+}
+
+constexpr int kTurnInterval = 80;
+
+} // namespace
+
+QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+DiskCleanupSymbolView::DiskCleanupSymbolView(QString symbol, QColor color, QSize box, double symbolSide,
+                                             QWidget* parent)
+    : QWidget(parent), m_symbol(std::move(symbol)), m_color(color), m_symbolSide(symbolSide) {
+    setFixedSize(box);
+}
+
+void DiskCleanupSymbolView::setBackdrop(Backdrop backdrop, QColor fill, double cornerRadius) {
+    m_backdrop = backdrop;
+    m_backdropFill = fill;
+    m_cornerRadius = cornerRadius;
+    update();
+}
+
+void DiskCleanupSymbolView::setSymbol(const QString& symbol, const QColor& color) {
+    m_symbol = symbol;
+    m_color = color;
+    update();
+}
+
+void DiskCleanupSymbolView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    if (m_backdrop != Backdrop::none) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_backdropFill);
+        if (m_backdrop == Backdrop::circle)
+            p.drawEllipse(box);
+        else
+            p.drawRoundedRect(box, m_cornerRadius, m_cornerRadius);
+    }
+    if (m_symbol.isEmpty()) return;
+    const QRectF symbolBox(box.center().x() - m_symbolSide / 2, box.center().y() - m_symbolSide / 2, m_symbolSide,
+                           m_symbolSide);
+    paintDiskCleanupSymbol(p, symbolBox, m_symbol, m_color);
+}
+
+DiskCleanupBadge::DiskCleanupBadge(QString text, QColor color, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_color(color) {
+    setFont(textStyleFont(TextStyle::caption2, QFont::Bold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize DiskCleanupBadge::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {7 + metrics.horizontalAdvance(m_text) + 7, 3 + metrics.height() + 3};
+}
+
+void DiskCleanupBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    p.setPen(Qt::NoPen);
+    p.setBrush(diskCleanupFaded(m_color, 0.12));
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    p.setPen(m_color);
+    p.setFont(font());
+    p.drawText(box, Qt::AlignCenter, m_text);
+}
+
+DiskCleanupSwitch::DiskCleanupSwitch(QColor onColor, QColor offColor, QWidget* parent)
+    : QAbstractButton(parent), m_onColor(onColor), m_offColor(offColor) {
+    setCheckable(true);
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+}
+
+void DiskCleanupSwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.45);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = track.height() / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(isChecked() ? m_onColor : m_offColor);
+    p.drawRoundedRect(track, radius, radius);
+    const double knob = track.height() - 3;
+    const double x = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+    p.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
+}
+
+DiskCleanupElidedText::DiskCleanupElidedText(QString text, const QFont& font, QColor color, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_color(color) {
+    setFont(font);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setToolTip(m_text);
+}
+
+QSize DiskCleanupElidedText::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_text), metrics.height()};
+}
+
+QSize DiskCleanupElidedText::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(QStringLiteral("…")) * 3, metrics.height()};
+}
+
+void DiskCleanupElidedText::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(m_color);
+    p.setFont(font());
+    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideMiddle, width());
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+DiskCleanupActionButton::DiskCleanupActionButton(Style style, const DiskCleanupPalette& palette, QColor tint,
+                                                 QWidget* parent)
+    : QPushButton(parent) {
+    const bool large = style == Style::prominentLarge;
+    setFont(textStyleFont(large ? TextStyle::body : TextStyle::callout, QFont::Medium));
+    setCursor(Qt::PointingHandCursor);
+    setIconSize(large ? QSize(16, 16) : QSize(14, 14));
+    const QString padding = large ? QStringLiteral("7px 16px") : QStringLiteral("4px 11px");
+    if (style == Style::bordered) {
+        m_symbolColor = palette.textPrimary();
+        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                                     " border-radius: 6px; padding: %4; }"
+                                     "QPushButton:hover { background: %5; }"
+                                     "QPushButton:pressed { background: %6; }"
+                                     "QPushButton:disabled { color: %7; }")
+                          .arg(cssColor(palette.textPrimary()), cssColor(palette.panelFill()),
+                               cssColor(diskCleanupFaded(palette.textSecondary(), 0.45)), padding,
+                               cssColor(diskCleanupFaded(palette.textSecondary(), 0.12)),
+                               cssColor(diskCleanupFaded(palette.textSecondary(), 0.22)),
+                               cssColor(diskCleanupFaded(palette.textSecondary(), 0.7))));
+    } else {
+        m_symbolColor = Qt::white;
+        setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+                                     " border-radius: 6px; padding: %2; }"
+                                     "QPushButton:pressed { background: %3; }"
+                                     "QPushButton:disabled { color: rgba(255, 255, 255, 0.75); background: %4; }")
+                          .arg(cssColor(tint), padding, cssColor(tint.darker(118)),
+                               cssColor(diskCleanupFaded(tint, 0.4))));
+    }
+    m_turn.setInterval(kTurnInterval);
+    connect(&m_turn, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void DiskCleanupActionButton::setLabel(const QString& text, const QString& symbol) {
+    m_busy = false;
+    m_turn.stop();
+    setText(text);
+    setIcon(diskCleanupSymbolIcon(symbol, m_symbolColor));
+}
+
+void DiskCleanupActionButton::setBusyLabel(const QString& text) {
+    setText(text);
+    if (m_busy) return;
+    m_busy = true;
+    setIcon(progressIcon(m_symbolColor));
+    m_turn.start();
+}
+
+DiskCleanupProgressMark::DiskCleanupProgressMark(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
+    setFixedSize(14, 14);
+    m_turn.setInterval(kTurnInterval);
+    connect(&m_turn, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void DiskCleanupProgressMark::showEvent(QShowEvent*) { m_turn.start(); }
+void DiskCleanupProgressMark::hideEvent(QHideEvent*) { m_turn.stop(); }
+
+void DiskCleanupProgressMark::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintProgress(p, rect(), m_color);
+}

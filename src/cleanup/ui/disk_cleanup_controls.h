@@ -1,0 +1,122 @@
+#pragma once
+
+#include "cleanup/ui/disk_cleanup_palette.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+// A label in `font` and `color` (the colour may be translucent).
+QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+
+// A pictogram centred in a fixed box, optionally on a rounded tile or a
+// circle of its own.
+class DiskCleanupSymbolView final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Backdrop { none, roundedTile, circle };
+
+    DiskCleanupSymbolView(QString symbol, QColor color, QSize box, double symbolSide, QWidget* parent = nullptr);
+    void setBackdrop(Backdrop backdrop, QColor fill, double cornerRadius = 0);
+    void setSymbol(const QString& symbol, const QColor& color);
+    QString symbol() const { return m_symbol; }
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_symbol;
+    QColor m_color;
+    double m_symbolSide;
+    Backdrop m_backdrop = Backdrop::none;
+    QColor m_backdropFill;
+    double m_cornerRadius = 0;
+};
+
+// A capsule with a short bold text in `color`, on that colour at low opacity.
+class DiskCleanupBadge final : public QWidget {
+    Q_OBJECT
+public:
+    DiskCleanupBadge(QString text, QColor color, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    QColor color() const { return m_color; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// An on/off switch without a label; a disabled switch still shows its state.
+class DiskCleanupSwitch final : public QAbstractButton {
+    Q_OBJECT
+public:
+    DiskCleanupSwitch(QColor onColor, QColor offColor, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {32, 18}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor m_onColor;
+    QColor m_offColor;
+};
+
+// One line of text shortened in the middle when space runs short.
+class DiskCleanupElidedText final : public QWidget {
+    Q_OBJECT
+public:
+    DiskCleanupElidedText(QString text, const QFont& font, QColor color, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// A push button of the page: bordered, or prominent in a tint. While busy it
+// shows a turning progress mark and a busy text in place of its symbol and label.
+class DiskCleanupActionButton final : public QPushButton {
+    Q_OBJECT
+public:
+    enum class Style { bordered, prominent, prominentLarge };
+
+    DiskCleanupActionButton(Style style, const DiskCleanupPalette& palette, QColor tint, QWidget* parent = nullptr);
+
+    void setLabel(const QString& text, const QString& symbol);
+    void setBusyLabel(const QString& text);
+    bool isBusy() const { return m_busy; }
+
+private:
+    QColor m_symbolColor;
+    bool m_busy = false;
+    QTimer m_turn;
+};
+
+// The small turning mark of work under way; it turns only while shown.
+class DiskCleanupProgressMark final : public QWidget {
+    Q_OBJECT
+public:
+    explicit DiskCleanupProgressMark(QColor color, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    QColor m_color;
+    QTimer m_turn;
+};
