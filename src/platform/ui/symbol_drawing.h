@@ -18,3 +18,7 @@ QPen symbolStrokePen(const QColor& color, double width = 1.5);
 // Arrows, marks, badges, speakers and the other control pictograms of the
 // game pages; paintSymbol looks here after its own table.
 const std::map<QString, SymbolDrawing>& controlSymbolDrawings();
+
+// Folders, the Trash, the link, the cleanup categories and the check marks
+// of the cleanup page; paintSymbol looks here too.
+const std::map<QString, SymbolDrawing>& fileSymbolDrawings();
