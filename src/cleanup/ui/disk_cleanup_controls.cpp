@@ -1,6 +1,6 @@
 #include "cleanup/ui/disk_cleanup_controls.h"
 
-#include "cleanup/ui/disk_cleanup_symbols.h"
+#include "platform/ui/symbols.h"
 #include "platform/ui/painted_icon.h"
 #include "platform/ui/text_styles.h"
 
@@ -87,7 +87,7 @@ void DiskCleanupSymbolView::paintEvent(QPaintEvent*) {
     if (m_symbol.isEmpty()) return;
     const QRectF symbolBox(box.center().x() - m_symbolSide / 2, box.center().y() - m_symbolSide / 2, m_symbolSide,
                            m_symbolSide);
-    paintDiskCleanupSymbol(p, symbolBox, m_symbol, m_color);
+    paintSymbol(p, symbolBox, m_symbol, m_color);
 }
 
 DiskCleanupBadge::DiskCleanupBadge(QString text, QColor color, QWidget* parent)
@@ -198,7 +198,7 @@ void DiskCleanupActionButton::setLabel(const QString& text, const QString& symbo
     m_busy = false;
     m_turn.stop();
     setText(text);
-    setIcon(diskCleanupSymbolIcon(symbol, m_symbolColor));
+    setIcon(symbolIcon(symbol, m_symbolColor));
 }
 
 void DiskCleanupActionButton::setBusyLabel(const QString& text) {

@@ -6,7 +6,6 @@
 #include "cleanup/ui/disk_cleanup_panel.h"
 #include "cleanup/ui/disk_cleanup_qt_dialogs.h"
 #include "cleanup/ui/disk_cleanup_summary_panel.h"
-#include "cleanup/ui/disk_cleanup_symbols.h"
 #include "platform/ui/text_styles.h"
 #include "platform/user_defaults.h"
 

@@ -3,7 +3,9 @@
 #include "cleanup/ui/disk_cleanup_panel.h"
 #include "cleanup/ui/disk_cleanup_summary_panel.h"
 #include "cleanup/ui/disk_usage_ring.h"
+#include "cleanup/disk_cleanup_page_texts.h"
 #include "cleanup_page_fixture.h"
+#include "platform/ui/symbols.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,19 @@ TEST(DiskCleanupViewAsBuilt, SharesTheStatesControllerAcrossRebuildsAndScansForR
     ASSERT_TRUE(waitFor([&] { return !controller->isScanning(); }));
     EXPECT_EQ(second.summaryPanel()->scanFigureText(), "2.9 KB");
     EXPECT_EQ(second.categoryPanel(Category::userCaches)->listedLines(), QStringList{"~/.cache/app | 2.9 KB"});
+}
+
+} // namespace
+
+namespace {
+
+// An unknown name would draw a plain dot, so every pictogram the page names must have a drawing.
+TEST(DiskCleanupSymbols, EveryPictogramOfThePageIsDrawn) {
+    QStringList names = {"sparkles", "link", "folder.badge.gearshape", "folder.badge.plus", "folder", "folder.fill",
+                         "arrow.clockwise", "trash", "checkmark.circle.fill", "exclamationmark.triangle.fill",
+                         "checkmark.shield.fill"};
+    for (DiskCleanupCategoryID category : kAllDiskCleanupCategories) names << diskCleanupCategoryDisplay(category).symbol;
+    for (const QString& name : names) EXPECT_TRUE(hasSymbol(name)) << name.toStdString();
 }
 
 } // namespace
