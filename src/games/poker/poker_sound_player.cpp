@@ -1,11 +1,9 @@
 #include "games/poker/poker_sound_player.h"
 
-#include <QAudioDevice>
+#include "platform/audio_output.h"
+
 #include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QtEndian>
 
@@ -30,8 +28,7 @@ QAudioFormat formatOf(const QByteArray& wav) {
 
 struct PokerSoundPlayer::Player {
     QByteArray samples;
-    QBuffer buffer;
-    std::unique_ptr<QAudioSink> sink;
+    std::unique_ptr<AudioOutput> output;
 };
 
 PokerSoundPlayer& PokerSoundPlayer::shared() {
@@ -41,31 +38,20 @@ PokerSoundPlayer& PokerSoundPlayer::shared() {
 }
 
 PokerSoundPlayer::PokerSoundPlayer(QObject* parent) : QObject(parent) {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return;
     for (PokerSoundEffect effect : kAllPokerSoundEffects) {
         const QByteArray wav = makeEffectWAV(effect);
         const QAudioFormat format = formatOf(wav);
-        if (!format.isValid() || !device.isFormatSupported(format)) continue;
+        if (!AudioOutput::supports(format)) continue;
         auto player = std::make_unique<Player>();
         player->samples = wav.mid(kWavHeaderSize);
-        player->buffer.setData(player->samples);
-        if (!player->buffer.open(QIODevice::ReadOnly)) continue;
-        player->sink = std::make_unique<QAudioSink>(device, format);
-        player->sink->setVolume(0.7);
-        m_players.emplace(effect, std::move(player));
+        player->output = std::make_unique<AudioOutput>(format);
+        if (player->output->isAvailable()) m_players.emplace(effect, std::move(player));
     }
 }
 
-PokerSoundPlayer::~PokerSoundPlayer() {
-    for (auto& [effect, player] : m_players) player->sink->stop();
-}
+PokerSoundPlayer::~PokerSoundPlayer() = default;
 
 void PokerSoundPlayer::playPokerSound(PokerSoundEffect effect) {
     const auto it = m_players.find(effect);
-    if (it == m_players.end()) return;
-    Player& player = *it->second;
-    if (player.sink->state() != QAudio::StoppedState) player.sink->stop();
-    player.buffer.seek(0);
-    player.sink->start(&player.buffer);
+    if (it != m_players.end()) it->second->output->play(it->second->samples);
 }

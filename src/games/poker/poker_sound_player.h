@@ -7,13 +7,12 @@
 #include <map>
 #include <memory>
 
-class QAudioSink;
-class QBuffer;
+class AudioOutput;
 
 // Plays the table's four effects through the default audio output. Each
-// effect is synthesized once and kept with its own sink, so a repeated
+// effect is synthesized once and kept with its own output, so a repeated
 // effect restarts while different effects may sound together. Without an
-// audio output (or a sink the device refuses) the effect stays silent.
+// audio output (or one that refuses the format) the effect stays silent.
 class PokerSoundPlayer final : public QObject, public PokerSoundOutput {
     Q_OBJECT
 public:
