@@ -1,131 +1,120 @@
 // The account store's poker and Shuihu operations: the poker allowance and
-// hand settlements, the Shuihu collection and card draws.
+// hand settlements, the Shuihu collection and card draws. Both games follow
+// one pattern, with their own fields and texts.
 
 #include "community/service/community_account_store.h"
 
 #include "community/service/community_api.h"
 
-namespace {
-
-constexpr const char* pokerUnavailableText = "牌桌积分暂时无法同步 / Poker points unavailable";
-constexpr const char* settlementFailedText = "牌局结算失败 / Poker settlement failed";
-constexpr const char* shuihuUnavailableText = "水浒卡册暂时无法同步 / Card collection unavailable";
-constexpr const char* drawFailedText = "抽卡失败，请稍后重试 / Card draw failed";
-
-CommunityServiceError loginRequired() {
-    return CommunityServiceError::server(401, QStringLiteral("login_required"));
+auto CommunityAccountStore::pokerSlot() const -> GameSlot<PokerPointsStatus> {
+    return {&CommunityAccountStore::m_pokerStatus,
+            &CommunityAccountStore::pokerStatusChanged,
+            &CommunityAccountStore::m_isPokerSyncing,
+            &CommunityAccountStore::isPokerSyncingChanged,
+            "牌桌积分暂时无法同步 / Poker points unavailable",
+            "牌局结算失败 / Poker settlement failed",
+            false};
 }
 
-}  // namespace
+auto CommunityAccountStore::shuihuSlot() const -> GameSlot<ShuihuCollectionStatus> {
+    return {&CommunityAccountStore::m_shuihuStatus,
+            &CommunityAccountStore::shuihuStatusChanged,
+            &CommunityAccountStore::m_isShuihuSyncing,
+            &CommunityAccountStore::isShuihuSyncingChanged,
+            "水浒卡册暂时无法同步 / Card collection unavailable",
+            "抽卡失败，请稍后重试 / Card draw failed",
+            true};
+}
 
-void CommunityAccountStore::refreshPokerStatus(std::function<void()> done) {
+template <typename Status>
+void CommunityAccountStore::refreshGameStatus(
+    const GameSlot<Status>& slot, void (CommunityAPI::*fetch)(const QString&, QObject*, CommunityCompletion<Status>),
+    std::function<void()> done) {
     if (!m_token) {
-        publish(m_pokerStatus, std::optional<PokerPointsStatus>(), &CommunityAccountStore::pokerStatusChanged);
+        publish(this->*slot.status, std::optional<Status>(), slot.statusChanged);
         return later(done);
     }
     const quint64 revision = m_sessionRevision;
     const QString token = *m_token;
-    publish(m_isPokerSyncing, true, &CommunityAccountStore::isPokerSyncingChanged);
-    m_api->fetchPokerStatus(token, this, [this, revision, token, done](CommunityResult<PokerPointsStatus> status) {
+    publish(this->*slot.syncing, true, slot.syncingChanged);
+    (m_api.get()->*fetch)(token, this, [this, slot, revision, token, done](CommunityResult<Status> status) {
         // A late reply of another session changes nothing, success or not.
         if (isSessionCurrent(revision, token)) {
             if (status) {
                 setPointsBalance(status.value().pointsBalance);
-                publish(m_pokerStatus, std::optional(status.value()), &CommunityAccountStore::pokerStatusChanged);
+                publish(this->*slot.status, std::optional(status.value()), slot.statusChanged);
+                if (slot.readClearsErrorText) setErrorText(nullptr);
             } else if (status.error().endsSession()) {
                 clearSession();
             } else {
-                setErrorText(pokerUnavailableText);
+                setErrorText(slot.unavailableText);
             }
         }
-        publish(m_isPokerSyncing, false, &CommunityAccountStore::isPokerSyncingChanged);
+        // Reads and changes may overlap; each one that ends clears the flag.
+        publish(this->*slot.syncing, false, slot.syncingChanged);
         if (done) done();
     });
+}
+
+template <typename Receipt, typename Status>
+void CommunityAccountStore::changeGameState(const GameSlot<Status>& slot,
+                                            std::function<void(const QString&, CommunityCompletion<Receipt>)> send,
+                                            CommunityOperationCompletion<Receipt> done) {
+    if (!m_token)
+        return later(done, CommunityOperationResult<Receipt>(
+                               CommunityServiceError::server(401, QStringLiteral("login_required"))));
+    const quint64 revision = m_sessionRevision;
+    const QString token = *m_token;
+    publish(this->*slot.syncing, true, slot.syncingChanged);
+    send(token, [this, slot, revision, token, done](CommunityResult<Receipt> receipt) {
+        const bool current = isSessionCurrent(revision, token);
+        std::optional<CommunityOperationResult<Receipt>> result;
+        if (receipt && current) {
+            setPointsBalance(receipt.value().pointsBalance);
+            publish(this->*slot.status, std::optional(receipt.value().status()), slot.statusChanged);
+            setErrorText(nullptr);
+            result.emplace(receipt.value());
+        } else if (receipt) {
+            // Done for a session that is gone: the caller keeps what it
+            // asked for and may ask again under the same id.
+            setErrorText(slot.failedText);
+            result.emplace(CommunityOperationError::cancellation());
+        } else {
+            if (current && receipt.error().endsSession())
+                clearSession();
+            else
+                setErrorText(slot.failedText);
+            result.emplace(receipt.error());
+        }
+        publish(this->*slot.syncing, false, slot.syncingChanged);
+        if (done) done(std::move(*result));
+    });
+}
+
+void CommunityAccountStore::refreshPokerStatus(std::function<void()> done) {
+    refreshGameStatus(pokerSlot(), &CommunityAPI::fetchPokerStatus, std::move(done));
 }
 
 void CommunityAccountStore::settlePokerHand(const QString& handID, qint64 delta,
                                             CommunityOperationCompletion<PokerSettlementReceipt> done) {
-    if (!m_token) return later(done, CommunityOperationResult<PokerSettlementReceipt>(loginRequired()));
-    const quint64 revision = m_sessionRevision;
-    const QString token = *m_token;
-    publish(m_isPokerSyncing, true, &CommunityAccountStore::isPokerSyncingChanged);
-    m_api->settlePokerHand(token, handID, delta, this,
-                           [this, revision, token, done](CommunityResult<PokerSettlementReceipt> receipt) {
-        const bool current = isSessionCurrent(revision, token);
-        std::optional<CommunityOperationResult<PokerSettlementReceipt>> result;
-        if (receipt && current) {
-            setPointsBalance(receipt.value().pointsBalance);
-            publish(m_pokerStatus, std::optional(receipt.value().status()), &CommunityAccountStore::pokerStatusChanged);
-            setErrorText(nullptr);
-            result.emplace(receipt.value());
-        } else if (receipt) {
-            // Settled for a session that is gone: the hand stays pending
-            // with the caller, who retries it under the same id.
-            setErrorText(settlementFailedText);
-            result.emplace(CommunityOperationError::cancellation());
-        } else {
-            if (current && receipt.error().endsSession())
-                clearSession();
-            else
-                setErrorText(settlementFailedText);
-            result.emplace(receipt.error());
-        }
-        publish(m_isPokerSyncing, false, &CommunityAccountStore::isPokerSyncingChanged);
-        if (done) done(std::move(*result));
-    });
+    changeGameState<PokerSettlementReceipt>(
+        pokerSlot(),
+        [this, handID, delta](const QString& token, CommunityCompletion<PokerSettlementReceipt> reply) {
+            m_api->settlePokerHand(token, handID, delta, this, std::move(reply));
+        },
+        std::move(done));
 }
 
 void CommunityAccountStore::refreshShuihuStatus(std::function<void()> done) {
-    if (!m_token) {
-        publish(m_shuihuStatus, std::optional<ShuihuCollectionStatus>(), &CommunityAccountStore::shuihuStatusChanged);
-        return later(done);
-    }
-    const quint64 revision = m_sessionRevision;
-    const QString token = *m_token;
-    publish(m_isShuihuSyncing, true, &CommunityAccountStore::isShuihuSyncingChanged);
-    m_api->fetchShuihuStatus(token, this, [this, revision, token, done](CommunityResult<ShuihuCollectionStatus> status) {
-        if (isSessionCurrent(revision, token)) {
-            if (status) {
-                setPointsBalance(status.value().pointsBalance);
-                publish(m_shuihuStatus, std::optional(status.value()), &CommunityAccountStore::shuihuStatusChanged);
-                setErrorText(nullptr);
-            } else if (status.error().endsSession()) {
-                clearSession();
-            } else {
-                setErrorText(shuihuUnavailableText);
-            }
-        }
-        publish(m_isShuihuSyncing, false, &CommunityAccountStore::isShuihuSyncingChanged);
-        if (done) done();
-    });
+    refreshGameStatus(shuihuSlot(), &CommunityAPI::fetchShuihuStatus, std::move(done));
 }
 
 void CommunityAccountStore::drawShuihuCard(const QString& requestID,
                                            CommunityOperationCompletion<ShuihuDrawReceipt> done) {
-    if (!m_token) return later(done, CommunityOperationResult<ShuihuDrawReceipt>(loginRequired()));
-    const quint64 revision = m_sessionRevision;
-    const QString token = *m_token;
-    publish(m_isShuihuSyncing, true, &CommunityAccountStore::isShuihuSyncingChanged);
-    m_api->drawShuihuCard(token, requestID, this,
-                          [this, revision, token, done](CommunityResult<ShuihuDrawReceipt> receipt) {
-        const bool current = isSessionCurrent(revision, token);
-        std::optional<CommunityOperationResult<ShuihuDrawReceipt>> result;
-        if (receipt && current) {
-            setPointsBalance(receipt.value().pointsBalance);
-            publish(m_shuihuStatus, std::optional(receipt.value().status()), &CommunityAccountStore::shuihuStatusChanged);
-            setErrorText(nullptr);
-            result.emplace(receipt.value());
-        } else if (receipt) {
-            setErrorText(drawFailedText);
-            result.emplace(CommunityOperationError::cancellation());
-        } else {
-            if (current && receipt.error().endsSession())
-                clearSession();
-            else
-                setErrorText(drawFailedText);
-            result.emplace(receipt.error());
-        }
-        publish(m_isShuihuSyncing, false, &CommunityAccountStore::isShuihuSyncingChanged);
-        if (done) done(std::move(*result));
-    });
+    changeGameState<ShuihuDrawReceipt>(
+        shuihuSlot(),
+        [this, requestID](const QString& token, CommunityCompletion<ShuihuDrawReceipt> reply) {
+            m_api->drawShuihuCard(token, requestID, this, std::move(reply));
+        },
+        std::move(done));
 }

@@ -7,7 +7,7 @@
 #include "community/service/heartbeat_scheduler.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 void CommunityAccountStore::startHeartbeatIfNeeded() {
@@ -81,14 +81,12 @@ void CommunityAccountStore::stopHeartbeat(bool notifyServer) {
 }
 
 bool CommunityAccountStore::waitForStopRequests(std::chrono::milliseconds bound) {
-    const QDeadlineTimer deadline(bound);
-    // Wakes the wait below at the deadline at the latest.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(bound);
-    // Not a nested QEventLoop: at the end of the process the application's
-    // loop may already have been told to quit, and this must still run.
-    while (m_pendingStopRequests > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    if (m_pendingStopRequests == 0) return true;
+    QEventLoop loop;
+    connect(this, &CommunityAccountStore::stopRequestFinished, &loop, [this, &loop] {
+        if (m_pendingStopRequests == 0) loop.quit();
+    });
+    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     return m_pendingStopRequests == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "community/service/community_operation_result.h"
+#include "community/service/community_result.h"
 #include "community/service/community_records.h"
 #include "community/service/shuihu_records.h"
 
@@ -185,6 +186,28 @@ private:
     void sendGift(const QString& recipient, CommunityGiftType type, std::optional<qint64> points,
                   std::optional<qint64> cardID, std::function<void(bool)> done);
     void finishSendingGift(quint64 sendID, bool sent, const std::function<void(bool)>& done);
+    // Where one game's state lives in the store: poker or Shuihu.
+    template <typename Status>
+    struct GameSlot {
+        std::optional<Status> CommunityAccountStore::*status;
+        void (CommunityAccountStore::*statusChanged)();
+        bool CommunityAccountStore::*syncing;
+        void (CommunityAccountStore::*syncingChanged)();
+        const char* unavailableText;  // a failed status read
+        const char* failedText;       // a failed change
+        bool readClearsErrorText;
+    };
+    template <typename Status>
+    void refreshGameStatus(const GameSlot<Status>& slot,
+                           void (CommunityAPI::*fetch)(const QString&, QObject*, CommunityCompletion<Status>),
+                           std::function<void()> done);
+    template <typename Receipt, typename Status>
+    void changeGameState(const GameSlot<Status>& slot,
+                         std::function<void(const QString& token, CommunityCompletion<Receipt>)> send,
+                         CommunityOperationCompletion<Receipt> done);
+    GameSlot<PokerPointsStatus> pokerSlot() const;
+    GameSlot<ShuihuCollectionStatus> shuihuSlot() const;
+
     // Calls `done` with `args` on a later turn of the event loop.
     template <typename F, typename... Args>
     void later(F done, Args... args);

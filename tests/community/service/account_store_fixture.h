@@ -15,6 +15,19 @@
 #include <memory>
 #include <stdexcept>
 
+// Run the event loop until the condition holds, at most 5 s, then check it.
+// (QTRY_* report to QtTest, which a GoogleTest run never hears from.)
+#define EXPECT_EVENTUALLY(condition)                                   \
+    do {                                                               \
+        static_cast<void>(QTest::qWaitFor([&] { return bool(condition); }, 5000)); \
+        EXPECT_TRUE(condition) << #condition;                          \
+    } while (0)
+#define EXPECT_EVENTUALLY_EQ(actual, expected)                         \
+    do {                                                               \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000)); \
+        EXPECT_EQ(actual, expected);                                   \
+    } while (0)
+
 // Runs `start` and the event loop until the completion it was given has run;
 // returns what the completion received.
 template <typename T>
@@ -130,6 +143,13 @@ protected:
 
     int requestCount(const QByteArray& method, const QString& path) {
         return int(server().requestsTo(method, path).size());
+    }
+    // The ids of records, in order.
+    template <typename Record>
+    static QStringList ids(const QList<Record>& records) {
+        QStringList out;
+        for (const Record& r : records) out.append(r.id);
+        return out;
     }
     static QJsonObject bodyOf(const FakeHttpRequest& request) {
         return QJsonDocument::fromJson(request.body).object();

@@ -23,10 +23,10 @@ TEST_F(AccountHeartbeatTest, FirstBeatAtOnceThenTwentySecondsAfterEachEnded) {
     server().scriptFault("POST", "points/heartbeat", FakeFault::delay(150));
     launchSignedIn();
     EXPECT_TRUE(store->isAccruing());
-    QTRY_COMPARE(beats().size(), 1);
+    EXPECT_EVENTUALLY_EQ(beats().size(), 1);
     // No wait begins while the beat is under way.
     EXPECT_TRUE(scheduler.waits.isEmpty());
-    QTRY_COMPARE(scheduler.waits.size(), 1);
+    EXPECT_EVENTUALLY_EQ(scheduler.waits.size(), 1);
     EXPECT_EQ(scheduler.waits.first().delay, std::chrono::milliseconds(20000));
     EXPECT_EQ(leaseOf(beats().first()), 0);
     const qint64 lease = store->leaseVersion();
@@ -36,7 +36,7 @@ TEST_F(AccountHeartbeatTest, FirstBeatAtOnceThenTwentySecondsAfterEachEnded) {
     QTest::qWait(50);
     EXPECT_EQ(beats().size(), 1);
     scheduler.elapse();
-    QTRY_COMPARE(beats().size(), 2);
+    EXPECT_EVENTUALLY_EQ(beats().size(), 2);
     EXPECT_EQ(leaseOf(beats().last()), lease);
     EXPECT_NE(beats().first().header("Idempotency-Key"), beats().last().header("Idempotency-Key"));
 }
@@ -45,25 +45,25 @@ TEST_F(AccountHeartbeatTest, ABeatAppliesBalanceSecondsAndLease) {
     server().scriptFault("POST", "points/heartbeat",
                          FakeFault::reply(200, R"({"pointsBalance":1200,"activeSeconds":360,"leaseVersion":7})"));
     launchSignedIn();
-    QTRY_COMPARE(store->activeSeconds(), 360);
+    EXPECT_EVENTUALLY_EQ(store->activeSeconds(), 360);
     EXPECT_EQ(store->account()->pointsBalance, 1200);
     EXPECT_EQ(store->leaseVersion(), 7);
-    QTRY_COMPARE(scheduler.waits.size(), 1);
+    EXPECT_EVENTUALLY_EQ(scheduler.waits.size(), 1);
     scheduler.elapse();
-    QTRY_COMPARE(beats().size(), 2);
+    EXPECT_EVENTUALLY_EQ(beats().size(), 2);
     EXPECT_EQ(leaseOf(beats().last()), 7);
 }
 
 TEST_F(AccountHeartbeatTest, ATimedOutBeatPausesAccrualButBeatsGoOn) {
     server().scriptFault("POST", "points/heartbeat", FakeFault::delay(1000));
     launchSignedIn(std::chrono::milliseconds(200));
-    QTRY_VERIFY(!store->isAccruing());
+    EXPECT_EVENTUALLY(!store->isAccruing());
     EXPECT_TRUE(store->isSignedIn());
-    QTRY_COMPARE(scheduler.waits.size(), 1);
+    EXPECT_EVENTUALLY_EQ(scheduler.waits.size(), 1);
     server().scriptFault("POST", "points/heartbeat",
                          FakeFault::reply(200, R"({"pointsBalance":4321,"activeSeconds":20,"leaseVersion":1})"));
     scheduler.elapse();
-    QTRY_COMPARE(store->account()->pointsBalance, 4321);
+    EXPECT_EVENTUALLY_EQ(store->account()->pointsBalance, 4321);
     EXPECT_FALSE(store->isAccruing());
     EXPECT_TRUE(store->hasHeartbeatTask());
 }
@@ -75,11 +75,11 @@ TEST_F(AccountHeartbeatTest, ABeatThatEndsTheSessionClearsItAndStopsTheLoop) {
         server().clearLog();
         server().scriptFault("POST", "points/heartbeat", FakeFault::status(status, code));
         launchSignedIn(timeout, "user-" + code);
-        QTRY_VERIFY(!store->isSignedIn());
+        EXPECT_EVENTUALLY(!store->isSignedIn());
         EXPECT_FALSE(store->token());
         EXPECT_FALSE(store->hasHeartbeatTask());
         EXPECT_FALSE(store->isAccruing());
-        QTRY_COMPARE(scheduler.pending(), 0);
+        EXPECT_EVENTUALLY_EQ(scheduler.pending(), 0);
         EXPECT_EQ(requestCount("POST", "points/heartbeat/stop"), 0);
         scheduler.waits.clear();
     }
@@ -88,23 +88,23 @@ TEST_F(AccountHeartbeatTest, ABeatThatEndsTheSessionClearsItAndStopsTheLoop) {
 TEST_F(AccountHeartbeatTest, SigningInAgainStopsTheOldLeaseAndStartsAtZero) {
     launchSignedIn();
     const QString oldToken = *store->token();
-    QTRY_VERIFY(store->leaseVersion() > 0);
+    EXPECT_EVENTUALLY(store->leaseVersion() > 0);
     const qint64 oldLease = store->leaseVersion();
     signUpAndIn("bobby");
 
     const FakeHttpRequest stop = onlyRequest("POST", "points/heartbeat/stop");
     EXPECT_EQ(stop.header("Authorization"), "Bearer " + oldToken.toUtf8());
     EXPECT_EQ(leaseOf(stop), oldLease);
-    QTRY_COMPARE(beats().size(), 2);
+    EXPECT_EVENTUALLY_EQ(beats().size(), 2);
     EXPECT_EQ(beats().last().header("Authorization"), "Bearer " + store->token()->toUtf8());
     EXPECT_EQ(leaseOf(beats().last()), 0);
     // The old loop's wait was dropped with it.
-    QTRY_COMPARE(scheduler.pending(), 1);
+    EXPECT_EVENTUALLY_EQ(scheduler.pending(), 1);
 }
 
 TEST_F(AccountHeartbeatTest, TerminationSendsTheStopRequestBeforeItReturns) {
     launchSignedIn();
-    QTRY_VERIFY(store->leaseVersion() > 0);
+    EXPECT_EVENTUALLY(store->leaseVersion() > 0);
     const qint64 lease = store->leaseVersion();
     const QString token = *store->token();
 
@@ -118,6 +118,25 @@ TEST_F(AccountHeartbeatTest, TerminationSendsTheStopRequestBeforeItReturns) {
     EXPECT_EQ(leaseOf(stop), lease);
     EXPECT_FALSE(store->hasHeartbeatTask());
     EXPECT_FALSE(store->isAccruing());
+}
+
+// As the application ends: its event loop has been told to quit, and the
+// stop is sent while it says goodbye.
+TEST_F(AccountHeartbeatTest, TheStopRequestIsWaitedForAfterTheApplicationQuit) {
+    launchSignedIn();
+    EXPECT_EVENTUALLY(store->leaseVersion() > 0);
+    bool finished = false;
+    const QMetaObject::Connection ending =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, store.get(), [&] {
+            store->setForeground(false);
+            store->stopHeartbeat(true);
+            finished = store->waitForStopRequests(std::chrono::seconds(2));
+        });
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QObject::disconnect(ending);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(requestCount("POST", "points/heartbeat/stop"), 1);
 }
 
 TEST_F(AccountHeartbeatTest, TerminationWhileSignedOutSendsNothing) {
@@ -154,7 +173,7 @@ TEST_F(AccountHeartbeatTest, StartsOnlyInTheForegroundAndOnlyOnce) {
     store->setForeground(true);
     store->startHeartbeatIfNeeded();
     store->startHeartbeatIfNeeded();
-    QTRY_COMPARE(scheduler.waits.size(), 1);
+    EXPECT_EVENTUALLY_EQ(scheduler.waits.size(), 1);
     QTest::qWait(50);
     EXPECT_EQ(beats().size(), 1);
 }

@@ -50,7 +50,7 @@ TEST_F(AccountSessionTest, RestoreWithAValidTokenLoadsTheAccountAndStartsTheHear
     EXPECT_EQ(restoring.count(), 2);
     EXPECT_TRUE(store->hasHeartbeatTask());
     EXPECT_TRUE(store->isAccruing());
-    QTRY_COMPARE(requestCount("POST", "points/heartbeat"), 1);
+    EXPECT_EVENTUALLY_EQ(requestCount("POST", "points/heartbeat"), 1);
 }
 
 TEST_F(AccountSessionTest, RestoreAnswered401ClearsTheSessionAndTheKeyringItem) {
@@ -85,7 +85,7 @@ TEST_F(AccountSessionTest, RestoreOfASignedInStoreDropsTheAccountFirst) {
     store->restore();
     EXPECT_FALSE(store->account());
     EXPECT_TRUE(store->isRestoring());
-    QTRY_VERIFY(store->isSignedIn());
+    EXPECT_EVENTUALLY(store->isSignedIn());
     EXPECT_FALSE(store->isRestoring());
 }
 
@@ -141,7 +141,7 @@ TEST_F(AccountSessionTest, ASignInWhileOneRunsReturnsAtOnceWithoutARequest) {
     const auto second = signIn("alice");
     EXPECT_TRUE(second.ok());
     EXPECT_TRUE(store->isSigningIn());
-    QTRY_VERIFY(store->isSignedIn());
+    EXPECT_EVENTUALLY(store->isSignedIn());
     EXPECT_EQ(requestCount("POST", "auth/password/login"), 1);
 }
 
@@ -153,11 +153,11 @@ TEST_F(AccountSessionTest, ASignInDuringRestoreWinsOverTheRestoresLateReply) {
     server().scriptFault("GET", "account", FakeFault::delay(300));
     bool restored = false;
     store->restore([&] { restored = true; });
-    QTRY_COMPARE(requestCount("GET", "account"), 1);
+    EXPECT_EVENTUALLY_EQ(requestCount("GET", "account"), 1);
 
     store->signIn({"bobby", "password1", "i"}, false);
     EXPECT_FALSE(store->isRestoring());
-    QTRY_VERIFY(restored);
+    EXPECT_EVENTUALLY(restored);
     EXPECT_FALSE(store->isRestoring());
     ASSERT_TRUE(store->isSignedIn());
     EXPECT_EQ(store->account()->nickname, "bobby");
@@ -180,7 +180,7 @@ TEST_F(AccountSessionTest, ASignOutDuringSignInCancelsItAndLogsTheNewTokenOut) {
     EXPECT_FALSE(store->errorText());
     EXPECT_FALSE(store->isSigningIn());
     // The session the service opened does not stay alive.
-    QTRY_COMPARE(requestCount("POST", "auth/logout"), 1);
+    EXPECT_EVENTUALLY_EQ(requestCount("POST", "auth/logout"), 1);
     const QByteArray bearer = server().requestsTo("POST", "auth/logout").first().header("Authorization");
     FakeSession* opened = state().session(QString::fromUtf8(bearer.mid(7)));
     ASSERT_TRUE(opened);
@@ -213,7 +213,7 @@ TEST_F(AccountSessionTest, SignOutClearsAndLogsOutWithoutAStopRequest) {
     store->signOut();
     EXPECT_FALSE(store->isSignedIn());
     EXPECT_FALSE(tokens.token);
-    QTRY_COMPARE(requestCount("POST", "auth/logout"), 1);
+    EXPECT_EVENTUALLY_EQ(requestCount("POST", "auth/logout"), 1);
     EXPECT_EQ(state().session(token)->state, FakeSession::State::revoked);
     EXPECT_EQ(requestCount("POST", "points/heartbeat/stop"), 0);
 
@@ -248,7 +248,7 @@ TEST_F(AccountSessionTest, ALate401OfTheOldSessionDoesNotSignOutTheNewOne) {
     bool refreshed = false;
     store->refreshPokerStatus([&] { refreshed = true; });
     signUpAndIn("bobby");
-    QTRY_VERIFY(refreshed);
+    EXPECT_EVENTUALLY(refreshed);
     EXPECT_TRUE(store->isSignedIn());
     EXPECT_EQ(store->account()->nickname, "bobby");
     EXPECT_TRUE(tokens.token);
@@ -261,7 +261,7 @@ TEST_F(AccountSessionTest, ALateProfileReplyDoesNotBringTheAccountBack) {
     bool saved = false;
     store->saveProfile("Song Jiang", true, [&] { saved = true; });
     store->signOut();
-    QTRY_VERIFY(saved);
+    EXPECT_EVENTUALLY(saved);
     EXPECT_FALSE(store->account());
     EXPECT_FALSE(store->errorText());
 }
@@ -288,7 +288,7 @@ TEST_F(AccountSessionTest, TheSessionSurvivesInTheKeyringUntilSignOut) {
 
     // The next launch.
     makeStore(keyring);
-    QTRY_COMPARE(store->token(), token);
+    EXPECT_EVENTUALLY_EQ(store->token(), token);
     restore();
     ASSERT_TRUE(store->isSignedIn());
     EXPECT_EQ(store->account()->nickname, "alice");
