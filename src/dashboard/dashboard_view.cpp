@@ -1,5 +1,6 @@
 #include "dashboard/dashboard_view.h"
 
+#include "cleanup/ui/disk_cleanup_view.h"
 #include "dashboard/cockpit_page.h"
 #include "dashboard/cockpit_painting.h"
 #include "dashboard/model/cockpit_theme.h"
@@ -20,7 +21,6 @@
 
 // The pages that other folders provide. Each line names the page's class;
 // when a page lands, its include replaces the stand-in's line.
-using placeholder::DiskCleanupView;
 using placeholder::CommunityView;
 using placeholder::PokerGameView;
 using placeholder::SpiderGameView;
@@ -324,7 +324,7 @@ QWidget* DashboardView::makePageContent(DashboardPage page, QWidget* parent) {
     };
     switch (page) {
     case DashboardPage::cockpit: return new CockpitPage(m_state, *m_feedback, parent);
-    case DashboardPage::diskCleanup: return new DiskCleanupView(m_state, parent);
+    case DashboardPage::diskCleanup: return new DiskCleanupView(m_state, m_defaults, parent);
     case DashboardPage::community: return new CommunityView(parent);
     case DashboardPage::poker: return new PokerGameView(openCommunity, 7500, 386, 464, parent);
     case DashboardPage::spider: return new SpiderGameView(openCommunity, parent);

@@ -20,12 +20,6 @@ public:
     PendingPage(const QString& title, QWidget* parent);
 };
 
-class DiskCleanupView final : public PendingPage {
-    Q_OBJECT
-public:
-    explicit DiskCleanupView(AppState& state, QWidget* parent = nullptr);
-};
-
 // Observes the shared community account itself.
 class CommunityView final : public PendingPage {
     Q_OBJECT
