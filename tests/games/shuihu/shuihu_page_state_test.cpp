@@ -1,0 +1,231 @@
+#include "games/shuihu/shuihu_page_state.h"
+
+#include "community/service/account_store_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kDrawPath = u"points/shuihu/draw"_s;
+const QString kStatusPath = u"points/shuihu"_s;
+
+// A signed-in store against the fake points service, and the page state over it.
+class ShuihuPageStateTest : public AccountStoreFixture {
+protected:
+    void SetUp() override {
+        AccountStoreFixture::SetUp();
+        makeStore();
+    }
+
+    void signInWithCards(QList<std::pair<qint64, qint64>> cards) {
+        service.signUp(u"lin"_s);
+        fakeAccount().shuihuCards = std::move(cards);
+        ASSERT_TRUE(signIn(u"lin"_s).ok());
+        ASSERT_TRUE(store->isSignedIn());
+    }
+    FakeAccount& fakeAccount() { return *service.state().accountByUsername(u"lin"_s); }
+
+    // Shows the page and waits for its first collection status.
+    void appear() {
+        page->appear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store->shuihuStatus().has_value() && !store->isShuihuSyncing(); },
+                                    5000));
+        QTest::qWait(1);
+    }
+    bool waitForDrawToEnd() {
+        return QTest::qWaitFor([&] { return !page->isDrawing(); }, 5000);
+    }
+
+    ShuihuPageState& state() { return *page; }
+    std::unique_ptr<ShuihuPageState> page;
+
+    void makePage() { page = std::make_unique<ShuihuPageState>(*store); }
+};
+
+TEST_F(ShuihuPageStateTest, StartsEmpty) {
+    makePage();
+    EXPECT_EQ(state().filter(), CollectionFilter::all);
+    EXPECT_FALSE(state().selectedCardID().has_value());
+    EXPECT_FALSE(state().lastReceipt().has_value());
+    EXPECT_FALSE(state().isDrawing());
+    EXPECT_EQ(state().cardRotation(), 0);
+    EXPECT_FALSE(state().feedback().has_value());
+    EXPECT_FALSE(state().featuredCard().has_value());
+}
+
+TEST_F(ShuihuPageStateTest, AppearingRefreshesAndShowsTheFirstOwnedCard) {
+    signInWithCards({{9, 0}, {23, 2}, {5, 1}});
+    makePage();
+    ASSERT_NO_FATAL_FAILURE(appear());
+    EXPECT_EQ(state().selectedCardID(), 23);
+    EXPECT_EQ(state().cardRotation(), 180);
+    EXPECT_EQ(state().featuredCopies(), 2);
+    EXPECT_EQ(requestCount("GET", kStatusPath), 1);
+}
+
+TEST_F(ShuihuPageStateTest, AppearingSignedOutDoesNothingUntilSomeoneSignsIn) {
+    makePage();
+    page->appear();
+    QTest::qWait(50);
+    EXPECT_EQ(requestCount("GET", kStatusPath), 0);
+    EXPECT_EQ(state().drawStatusText(), u"登录后可使用账户积分抽卡 / Sign in to draw"_s);
+
+    // Signing in is a new account key: the task runs again.
+    signInWithCards({{40, 1}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().selectedCardID() == 40; }, 5000));
+    EXPECT_EQ(requestCount("GET", kStatusPath), 1);
+}
+
+TEST_F(ShuihuPageStateTest, AChosenCardIsNeverReplaced) {
+    signInWithCards({{23, 2}, {5, 1}});
+    makePage();
+    state().selectCard(1, ShuihuCardDefinition::all().at(4));
+    ASSERT_NO_FATAL_FAILURE(appear());
+    EXPECT_EQ(state().selectedCardID(), 5);
+
+    // Nor by a change of the collection.
+    fakeAccount().shuihuCards.prepend({77, 1});
+    awaitDone([&](auto done) { store->refreshShuihuStatus(done); });
+    EXPECT_EQ(state().selectedCardID(), 5);
+}
+
+TEST_F(ShuihuPageStateTest, ANewUniqueCountSelectsWhenNothingIsChosen) {
+    signInWithCards({});
+    makePage();
+    ASSERT_NO_FATAL_FAILURE(appear());
+    EXPECT_FALSE(state().selectedCardID().has_value());
+
+    fakeAccount().shuihuCards = {{64, 1}};
+    state().refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().selectedCardID() == 64; }, 5000));
+    EXPECT_EQ(state().cardRotation(), 180);
+}
+
+TEST_F(ShuihuPageStateTest, ADrawTurnsTheCardAndReportsTheNewHero) {
+    signInWithCards({});
+    makePage();
+    ASSERT_NO_FATAL_FAILURE(appear());
+    ASSERT_TRUE(state().canDraw());
+    service.state().scriptedShuihuCards() = {12};
+
+    QSignalSpy turning(page.get(), &ShuihuPageState::cardRotationChanged);
+    state().drawCard();
+    EXPECT_TRUE(state().isDrawing());
+    EXPECT_FALSE(state().canDraw());
+    state().drawCard();  // a second press starts nothing
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().lastReceipt().has_value(); }, 5000));
+    EXPECT_TRUE(state().isDrawing());  // the pause after the turn
+    EXPECT_FALSE(state().feedback().has_value());
+    EXPECT_EQ(state().selectedCardID(), 12);
+    EXPECT_EQ(state().featuredCard()->rank, 12);
+
+    ASSERT_TRUE(waitForDrawToEnd());
+    EXPECT_EQ(state().feedback(), u"新武将入册！第 1 / 108 张"_s);
+    EXPECT_FALSE(state().feedbackIsReward());
+    EXPECT_EQ(state().cardRotation(), 180);
+    EXPECT_GT(turning.count(), 2);  // animated, not set once
+    EXPECT_EQ(state().featuredCopies(), 1);
+    EXPECT_EQ(store->account()->pointsBalance, 4000);
+
+    const QList<FakeHttpRequest> draws = server().requestsTo("POST", kDrawPath);
+    ASSERT_EQ(draws.size(), 1);
+    const QString key = QString::fromLatin1(draws[0].header("Idempotency-Key"));
+    ASSERT_TRUE(key.startsWith(u"tamsel-shuihu-"_s)) << key.toStdString();
+    const QString id = key.mid(14);
+    EXPECT_EQ(id, id.toLower());
+    EXPECT_FALSE(QUuid::fromString(id).isNull());
+}
+
+TEST_F(ShuihuPageStateTest, DuplicatesAndTheCompletionReward) {
+    QList<std::pair<qint64, qint64>> allButLast;
+    for (qint64 id = 1; id <= 107; ++id) allButLast.append({id, 1});
+    signInWithCards(allButLast);
+    makePage();
+    ASSERT_NO_FATAL_FAILURE(appear());
+    service.state().scriptedShuihuCards() = {3, 108};
+
+    state().drawCard();
+    ASSERT_TRUE(waitForDrawToEnd());
+    EXPECT_EQ(state().feedback(), u"重复卡 · 当前共 2 张 / Duplicate"_s);
+    EXPECT_EQ(state().featuredCopies(), 2);
+
+    state().drawCard();
+    EXPECT_FALSE(state().feedback().has_value());  // cleared as the draw starts
+    ASSERT_TRUE(waitForDrawToEnd());
+    EXPECT_EQ(state().feedback(), u"聚义圆满！已获得 1,000,000 积分 / Collection complete!"_s);
+    EXPECT_TRUE(state().feedbackIsReward());
+}
+
+TEST_F(ShuihuPageStateTest, AFailedDrawShowsWhyAndGoesBackToTheChosenCard) {
+    signInWithCards({{30, 1}});
+    makePage();
+    ASSERT_NO_FATAL_FAILURE(appear());
+    ASSERT_EQ(state().selectedCardID(), 30);
+
+    server().scriptFault("POST", kDrawPath, FakeFault::status(429, u"daily_draw_limit"_s));
+    state().drawCard();
+    ASSERT_TRUE(waitForDrawToEnd());
+    EXPECT_EQ(state().feedback(), u"今日 10 次已用完 / Daily draw limit reached"_s);
+    EXPECT_EQ(state().cardRotation(), 180);
+    EXPECT_EQ(state().featuredCard()->rank, 30);
+    EXPECT_TRUE(state().canDraw());  // usable again
+
+    // Choosing a card clears the message; the status line shows again.
+    state().selectCard(1, ShuihuCardDefinition::all().at(29));
+    EXPECT_FALSE(state().feedback().has_value());
+}
+
+TEST_F(ShuihuPageStateTest, AFailedDrawWithNothingChosenShowsTheBack) {
+    signInWithCards({});
+    makePage();
+    ASSERT_NO_FATAL_FAILURE(appear());
+    server().scriptFault("POST", kDrawPath, FakeFault::status(500, u"internal"_s));
+    state().drawCard();
+    ASSERT_TRUE(waitForDrawToEnd());
+    EXPECT_EQ(state().feedback(), u"抽卡暂时失败，请重试 / Draw failed"_s);
+    EXPECT_EQ(state().cardRotation(), 0);
+    EXPECT_FALSE(state().featuredCard().has_value());
+}
+
+TEST_F(ShuihuPageStateTest, ADrawOverTakenBySignOutReadsAsANetworkError) {
+    signInWithCards({});
+    makePage();
+    ASSERT_NO_FATAL_FAILURE(appear());
+    server().scriptFault("POST", kDrawPath, FakeFault::delay(300));
+    state().drawCard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestCount("POST", kDrawPath) == 1; }, 5000));
+    store->clearSession();
+    ASSERT_TRUE(waitForDrawToEnd());
+    EXPECT_EQ(state().feedback(), u"网络连接失败，请重试 / Network error"_s);
+    EXPECT_EQ(state().drawStatusText(), u"登录后可使用账户积分抽卡 / Sign in to draw"_s);
+}
+
+TEST_F(ShuihuPageStateTest, ChoosingCardsFromTheGrid) {
+    signInWithCards({{7, 3}});
+    makePage();
+    ASSERT_NO_FATAL_FAILURE(appear());
+    state().setFilter(CollectionFilter::collected);
+    ASSERT_EQ(state().filteredCards().size(), 1);
+
+    state().selectCard(0, ShuihuCardDefinition::all().at(8));  // locked: ignored
+    EXPECT_EQ(state().selectedCardID(), 7);
+
+    service.state().scriptedShuihuCards() = {50};
+    state().drawCard();
+    ASSERT_TRUE(waitForDrawToEnd());
+    ASSERT_TRUE(state().lastReceipt().has_value());
+    state().selectCard(3, ShuihuCardDefinition::all().at(6));
+    EXPECT_EQ(state().selectedCardID(), 7);
+    EXPECT_FALSE(state().lastReceipt().has_value());
+    EXPECT_FALSE(state().feedback().has_value());
+    EXPECT_EQ(state().cardRotation(), 180);
+    EXPECT_EQ(state().featuredCopies(), 3);
+    EXPECT_EQ(state().filter(), CollectionFilter::collected);  // the choice leaves the filter alone
+}
+
+} // namespace
