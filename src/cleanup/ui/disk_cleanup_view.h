@@ -25,7 +25,8 @@ class UserDefaults;
 // the AppState (DiskCleanupController::of), which outlives the page, so a
 // page built anew (on every tab selection and theme switch) shows the scan
 // or clean under way and its result when it lands. Each time the page is
-// shown it restores the granted folder when none is known yet.
+// shown it restores the granted folder when none is known yet. The theme is
+// taken when the page is built, since a theme switch builds it anew.
 class DiskCleanupView final : public QWidget {
     Q_OBJECT
 public:
