@@ -213,15 +213,19 @@ public:
         const qint64 columns = board.tableau.size();
         if (from < 0 || from >= columns || to < 0 || to >= columns || from == to)
             return refuse(400, "invalid_spider_move");
-        QList<FakeSpiderCard>& source = board.tableau[from];
-        QList<FakeSpiderCard>& destination = board.tableau[to];
-        if (const char* problem = pickUpProblem(source, index))
+        const QList<FakeSpiderCard>& fromCards = std::as_const(board.tableau)[from];
+        const QList<FakeSpiderCard>& toCards = std::as_const(board.tableau)[to];
+        if (const char* problem = pickUpProblem(fromCards, index))
             return refuse(400, problem);
-        if (!destination.isEmpty() &&
-            (!destination.last().faceUp || destination.last().rank != source[index].rank + 1))
+        if (!toCards.isEmpty() &&
+            (!toCards.last().faceUp || toCards.last().rank != fromCards[index].rank + 1))
             return refuse(400, "invalid_spider_destination");
 
+        // Kept before any column is changed: references into the board taken
+        // earlier would point into data the kept copy still shares.
         game->history.append(board);
+        QList<FakeSpiderCard>& source = board.tableau[from];
+        QList<FakeSpiderCard>& destination = board.tableau[to];
         destination.append(source.mid(index));
         source.resize(index);
         turnTop(source);
