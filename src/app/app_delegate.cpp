@@ -2,6 +2,7 @@
 
 #include "app/menu_bar_popover_view.h"
 #include "app/menu_bar_status.h"
+#include "app/shared_community_account.h"
 #include "app/standard_app_state.h"
 #include "app/status_item.h"
 #include "app/touch_bar_controller.h"
@@ -22,10 +23,8 @@ namespace {
 
 constexpr int kRotationIntervalMs = 4000;
 
-CommunityAccountHooks& offlineCommunityAccount() {
-    static OfflineCommunityAccount account;
-    return account;
-}
+// How long the end of the process waits for the heartbeat's stop request.
+constexpr std::chrono::seconds kStopRequestBound{2};
 
 } // namespace
 
@@ -33,7 +32,7 @@ AppDelegate::AppDelegate(QObject* parent) : AppDelegate(Services{}, parent) {}
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {
-    if (!m_services.communityAccount) m_services.communityAccount = offlineCommunityAccount;
+    if (!m_services.communityAccount) m_services.communityAccount = sharedCommunityAccount;
     if (!m_services.quitApplication) m_services.quitApplication = [] { QCoreApplication::quit(); };
     if (!m_services.hasEnvironmentVariable)
         m_services.hasEnvironmentVariable = [](const char* name) { return qEnvironmentVariableIsSet(name); };
@@ -101,6 +100,7 @@ void AppDelegate::applicationWillTerminate() {
     if (account.isForeground()) {
         account.setForeground(false);
         account.stopHeartbeat(true);
+        account.waitForStopRequests(kStopRequestBound);
     }
     disconnect(m_defaultsObserver);
     disconnect(m_stateSubscription);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // What the application starts and stops of the shared community account:
 // the account may earn points by heartbeat only while the application is in
 // the foreground, and its session is restored from the keyring at launch.
@@ -16,6 +18,10 @@ public:
     virtual void stopHeartbeat(bool notifyServer) = 0;
     // Restores the session from the keyring; runs on its own.
     virtual void restore() = 0;
+    // Runs the event loop until the stop requests sent so far have ended, at
+    // most `bound`, so the end of the process does not cut them off. True
+    // when none is left.
+    virtual bool waitForStopRequests(std::chrono::milliseconds) { return true; }
 };
 
 // Stands in for the account while the application has no community service:

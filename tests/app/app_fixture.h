@@ -76,6 +76,8 @@ struct DelegateFixture {
     std::shared_ptr<FixedMonitor> monitor = std::make_shared<FixedMonitor>();
     std::shared_ptr<SetQuota> reader = std::make_shared<SetQuota>();
     RecordingCommunityAccount account;
+    // Another community account for the delegate; `account` when none.
+    CommunityAccountHooks* communityAccount = nullptr;
     int quitRequests = 0;
     bool environmentHasTestHost = false;
 
@@ -87,7 +89,9 @@ struct DelegateFixture {
             return std::make_unique<AppState>(monitor, history, history, reader, std::make_shared<InlineQueue>(),
                                               std::make_shared<InlineQueue>());
         };
-        services.communityAccount = [this]() -> CommunityAccountHooks& { return account; };
+        services.communityAccount = [this]() -> CommunityAccountHooks& {
+            return communityAccount ? *communityAccount : account;
+        };
         services.trayAvailable = trayAvailable;
         services.quitApplication = [this] { ++quitRequests; };
         services.hasEnvironmentVariable = [this](const char* name) {

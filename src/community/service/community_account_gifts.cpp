@@ -180,7 +180,9 @@ QList<CommunityLedgerEntry> CommunityAccountStore::collectUnseenReceivedGifts(
         receivedIds.append(entry.id);
         if (!seen.contains(entry.id)) unseen.append(entry);
     }
-    m_defaults.setValue(key, CommunityDefaults::mergedSeenReceivedGifts(receivedIds, earlier));
+    const QStringList merged = CommunityDefaults::mergedSeenReceivedGifts(receivedIds, earlier);
+    // Most refreshes find nothing new; the settings file is left alone then.
+    if (merged != earlier) m_defaults.setValue(key, merged);
     return unseen;
 }
 

@@ -6,7 +6,6 @@
 #include "community/service/community_api.h"
 #include "community/service/heartbeat_scheduler.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 

@@ -6,8 +6,6 @@
 #include "community/service/heartbeat_scheduler.h"
 #include "platform/user_defaults.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 constexpr const char* accountUnavailableText = "账户服务暂时不可用 / Account service unavailable";
@@ -16,18 +14,12 @@ constexpr const char* signInFailedText = "登录失败，请稍后重试 / Could
 }  // namespace
 
 CommunityAccountStore& CommunityAccountStore::shared() {
-    static CommunityAccountStore* instance = [] {
-        static CommunityTokenStore tokenStore;
-        static TimerHeartbeatScheduler scheduler;
-        auto* store = new CommunityAccountStore(UserDefaults::standard(), tokenStore, std::make_unique<CommunityAPI>(),
-                                                scheduler);
-        // Lives for the whole process, on the main thread.
-        if (auto* app = QCoreApplication::instance()) {
-            tokenStore.moveToThread(app->thread());
-            store->moveToThread(app->thread());
-        }
-        return store;
-    }();
+    // Made by the first user, on the main thread, and kept for the whole
+    // process (never destroyed, so no late reply meets a dead store).
+    static CommunityTokenStore tokenStore;
+    static TimerHeartbeatScheduler scheduler;
+    static CommunityAccountStore* instance =
+        new CommunityAccountStore(UserDefaults::standard(), tokenStore, std::make_unique<CommunityAPI>(), scheduler);
     return *instance;
 }
 
