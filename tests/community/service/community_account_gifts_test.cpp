@@ -153,6 +153,26 @@ TEST_F(AccountGiftsTest, AFailedLoadEndsTheSessionOrSpeaksOnlyWithNothingToShow)
     EXPECT_FALSE(store->isGiftHistoryLoading());
 }
 
+TEST_F(AccountGiftsTest, ALoadLeftFromAnEndedSessionLeavesTheNewOnesFlag) {
+    server().scriptFault("GET", "points/ledger", FakeFault::delay(300));
+    bool oldDone = false;
+    store->refreshGiftHistory([&] { oldDone = true; });
+    EXPECT_EVENTUALLY_EQ(requestCount("GET", "points/ledger"), 1);
+    store->signOut();
+    EXPECT_FALSE(store->isGiftHistoryLoading());
+    signUpAndIn("carol");
+    server().scriptFault("GET", "points/ledger", FakeFault::delay(900));
+    bool newDone = false;
+    store->refreshGiftHistory([&] { newDone = true; });
+    EXPECT_EVENTUALLY(oldDone);
+    EXPECT_TRUE(store->isGiftHistoryLoading());
+    // So a second load still waits for the first.
+    store->refreshGiftHistory();
+    EXPECT_EVENTUALLY(newDone);
+    EXPECT_FALSE(store->isGiftHistoryLoading());
+    EXPECT_EQ(requestCount("GET", "points/ledger"), 2);
+}
+
 TEST_F(AccountGiftsTest, APointsGiftUsesTheTrimmedNicknameAndRefreshesTheHistory) {
     const qint64 before = store->account()->pointsBalance;
     ASSERT_TRUE(sendPoints("  bobby\n", 25));
