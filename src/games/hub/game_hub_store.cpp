@@ -38,7 +38,10 @@ DunmereGameHubStore::DunmereGameHubStore(UserDefaults& defaults, std::unique_ptr
       m_accountStore(accountStore),
       m_sounds(sounds),
       m_collectionCache(defaults),
-      m_stakeOptions(kStandardStakes) {}
+      m_stakeOptions(kStandardStakes) {
+    // The derived state (points, what may be started, undone or dealt) reads the account.
+    connect(&m_accountStore, &CommunityAccountStore::accountChanged, this, &DunmereGameHubStore::changed);
+}
 
 DunmereGameHubStore::~DunmereGameHubStore() = default;
 

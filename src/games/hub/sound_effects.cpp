@@ -4,6 +4,8 @@
 #include "platform/user_defaults.h"
 
 #include <QAudioFormat>
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -41,29 +43,33 @@ QAudioFormat monoFormat(QAudioFormat::SampleFormat sampleFormat) {
 }
 
 // The default audio output: float samples where the device takes them,
-// otherwise 16-bit ones; silent without a device.
+// otherwise 16-bit ones; silent without a device. The output belongs to the
+// application object, so it goes with it even when this wrapper outlives it.
 class DeviceOutput final : public SoundEffectsOutput {
 public:
     DeviceOutput()
-        : m_output(AudioOutput::supports(monoFormat(QAudioFormat::Float)) ? monoFormat(QAudioFormat::Float)
-                                                                          : monoFormat(QAudioFormat::Int16)) {}
+        : m_output(new AudioOutput(AudioOutput::supports(monoFormat(QAudioFormat::Float))
+                                       ? monoFormat(QAudioFormat::Float)
+                                       : monoFormat(QAudioFormat::Int16),
+                                   QCoreApplication::instance())) {}
+    ~DeviceOutput() override { delete m_output.data(); }
 
     void schedule(const QList<float>& samples) override {
-        if (!m_output.isAvailable()) return;
-        if (m_output.format().sampleFormat() == QAudioFormat::Float) {
-            m_output.enqueue(QByteArray(reinterpret_cast<const char*>(samples.constData()),
-                                        samples.size() * qsizetype(sizeof(float))));
+        if (!m_output || !m_output->isAvailable()) return;
+        if (m_output->format().sampleFormat() == QAudioFormat::Float) {
+            m_output->enqueue(QByteArray(reinterpret_cast<const char*>(samples.constData()),
+                                         samples.size() * qsizetype(sizeof(float))));
             return;
         }
         QByteArray pcm(samples.size() * qsizetype(sizeof(qint16)), Qt::Uninitialized);
         auto* out = reinterpret_cast<qint16*>(pcm.data());
         for (qsizetype i = 0; i < samples.size(); ++i)
             out[i] = qint16(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
-        m_output.enqueue(pcm);
+        m_output->enqueue(pcm);
     }
 
 private:
-    AudioOutput m_output;
+    QPointer<AudioOutput> m_output;
 };
 
 } // namespace
