@@ -3,9 +3,8 @@
 #include "community/service/community_account_store.h"
 #include "community/service/community_api.h"
 #include "community/service/community_defaults.h"
+#include "platform/grapheme_text.h"
 #include "platform/user_defaults.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -26,18 +25,6 @@ const char* postErrorText(const CommunityServiceError& error) {
             return "内容不符合社区规则 / This post violates community rules";
     }
     return "发送失败，请稍后重试 / Could not send post";
-}
-
-// The first `count` user-perceived characters: a letter with its combining
-// marks, or an emoji sequence, counts as one and is never split.
-QString leadingCharacters(const QString& text, int count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int taken = 0;
-    while (taken < count) {
-        if (finder.toNextBoundary() < 0) return text;
-        ++taken;
-    }
-    return text.left(finder.position());
 }
 
 }  // namespace
@@ -105,7 +92,7 @@ void CommunityMessageStore::post(const QString& text, std::function<void(bool)> 
         if (why) setFeedback(why);
         if (done) QMetaObject::invokeMethod(this, [done] { done(false); }, Qt::QueuedConnection);
     };
-    const QString body = leadingCharacters(text.trimmed(), maximumPostLength);
+    const QString body = leadingGraphemes(text.trimmed(), maximumPostLength);
     if (body.isEmpty()) return refuse(nullptr);
     if (!m_account.isSignedIn()) return refuse(signInToPostText);
     if (m_account.account()->pointsBalance < postingCost) return refuse(postingCostText);

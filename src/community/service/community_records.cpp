@@ -1,9 +1,9 @@
 #include "community/service/community_records.h"
 
 #include "community/service/community_json.h"
+#include "platform/grapheme_text.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 CommunityAccount CommunityAccount::fromJson(CommunityJsonReader& r) {
     CommunityAccount a;
@@ -212,9 +212,7 @@ bool isValidUsername(const QString& username) {
 }
 
 bool isValidPassword(const QString& password) {
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, password);
-    qsizetype length = 0;
-    while (graphemes.toNextBoundary() != -1) ++length;
+    const qsizetype length = graphemeCount(password);
     if (length < 8 || length > 128) return false;
     static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
