@@ -10,26 +10,9 @@ namespace {
 
 using Path = QPainterPath;
 
-void fill(QPainter& p, const QColor& c, const Path& path) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawPath(path);
-}
-
-void outline(QPainter& p, const QColor& c, double width = 1.5) {
-    p.setPen(symbolStrokePen(c, width));
-    p.setBrush(Qt::NoBrush);
-}
-
-Path circle(QPointF centre, double r) {
-    Path path;
-    path.addEllipse(centre, r, r);
-    return path;
-}
-
 // Head and shoulders, as a filled shape, centred on `centre` at `scale`.
 Path bust(QPointF centre, double scale) {
-    Path path = circle({centre.x(), centre.y() - 2.2 * scale}, 2.4 * scale);
+    Path path = symbolCircle({centre.x(), centre.y() - 2.2 * scale}, 2.4 * scale);
     Path body;
     const double w = 4.6 * scale, top = centre.y() + 1.2 * scale;
     body.moveTo(centre.x() - w, top + 4 * scale);
@@ -40,8 +23,8 @@ Path bust(QPointF centre, double scale) {
 
 // A filled disc with a person cut out of it.
 Path personDisc(QPointF centre, double r) {
-    Path disc = circle(centre, r);
-    return disc.subtracted(bust({centre.x(), centre.y() + 0.4 * r / 7}, r / 7).intersected(circle(centre, r - 1)));
+    Path disc = symbolCircle(centre, r);
+    return disc.subtracted(bust({centre.x(), centre.y() + 0.4 * r / 7}, r / 7).intersected(symbolCircle(centre, r - 1)));
 }
 
 Path exclamation(QPointF top, double height) {
@@ -63,10 +46,10 @@ Path checkStroke(const QPolygonF& points, double width) {
 
 void personBadge(QPainter& p, const QColor& c, bool check) {
     const QPointF badge(12, 12);
-    fill(p, c, personDisc({6.8, 6.8}, 6.3).subtracted(circle(badge, 4.6)));
+    fillSymbolPath(p, c, personDisc({6.8, 6.8}, 6.3).subtracted(symbolCircle(badge, 4.6)));
     Path mark = check ? checkStroke(QPolygonF({{10.1, 12.1}, {11.5, 13.5}, {14, 10.5}}), 1.3)
                       : exclamation({badge.x(), 8.9}, 6.2);
-    fill(p, c, circle(badge, 3.8).subtracted(mark));
+    fillSymbolPath(p, c, symbolCircle(badge, 3.8).subtracted(mark));
 }
 
 void arrowHead(QPainter& p, const QColor& c, QPointF tip, double angleDegrees, double size = 3.2) {
@@ -78,7 +61,7 @@ void arrowHead(QPainter& p, const QColor& c, QPointF tip, double angleDegrees, d
     head.lineTo(tip + back + side);
     head.lineTo(tip + back - side);
     head.closeSubpath();
-    fill(p, c, head);
+    fillSymbolPath(p, c, head);
 }
 
 void speaker(QPainter& p, const QColor& c) {
@@ -90,31 +73,31 @@ void speaker(QPainter& p, const QColor& c) {
     body.lineTo(4.5, 10);
     body.lineTo(1.5, 10);
     body.closeSubpath();
-    fill(p, c, body);
+    fillSymbolPath(p, c, body);
 }
 
 void speakerWaves(QPainter& p, const QColor& c) {
     speaker(p, c);
-    outline(p, c, 1.3);
+    strokeSymbol(p, c, 1.3);
     p.drawArc(QRectF(6.5, 5, 6, 6), -50 * 16, 100 * 16);
     p.drawArc(QRectF(5.5, 2.5, 10, 11), -55 * 16, 110 * 16);
 }
 
 void speakerSlash(QPainter& p, const QColor& c) {
     speaker(p, c);
-    outline(p, c, 1.5);
+    strokeSymbol(p, c, 1.5);
     p.drawLine(QPointF(1.5, 1.5), QPointF(14.5, 14.5));
 }
 
 void trendChart(QPainter& p, const QColor& c) {
-    outline(p, c, 1.3);
+    strokeSymbol(p, c, 1.3);
     p.drawPolyline(QPolygonF({{1.5, 1.5}, {1.5, 14.5}, {14.5, 14.5}}));
     p.drawPolyline(QPolygonF({{3.5, 11.5}, {6.5, 8}, {9, 9.5}, {13.5, 4}}));
     arrowHead(p, c, {14.2, 3.2}, 50, 2.6);
 }
 
 void hourglass(QPainter& p, const QColor& c) {
-    outline(p, c, 1.3);
+    strokeSymbol(p, c, 1.3);
     p.drawLine(QPointF(3, 1.5), QPointF(13, 1.5));
     p.drawLine(QPointF(3, 14.5), QPointF(13, 14.5));
     p.drawPolyline(QPolygonF({{4, 1.5}, {4, 4}, {8, 8}, {4, 12}, {4, 14.5}}));
@@ -124,17 +107,17 @@ void hourglass(QPainter& p, const QColor& c) {
     sand.lineTo(8, 11);
     sand.lineTo(11, 14);
     sand.closeSubpath();
-    fill(p, c, sand);
+    fillSymbolPath(p, c, sand);
 }
 
 void arrowClockwise(QPainter& p, const QColor& c) {
-    outline(p, c, 1.6);
+    strokeSymbol(p, c, 1.6);
     p.drawArc(QRectF(2.5, 2.5, 11, 11), 70 * 16, 300 * 16);
     arrowHead(p, c, {11.6, 3.4}, -10, 3.2);
 }
 
 void circlePath(QPainter& p, const QColor& c) {
-    outline(p, c, 1.5);
+    strokeSymbol(p, c, 1.5);
     p.drawArc(QRectF(2, 2.5, 12, 11), 20 * 16, 140 * 16);
     p.drawArc(QRectF(2, 2.5, 12, 11), 200 * 16, 140 * 16);
     arrowHead(p, c, {13.8, 9.5}, -80, 3.0);
@@ -157,7 +140,7 @@ Path seal(QPointF centre, double r) {
 }
 
 void checkSeal(QPainter& p, const QColor& c) {
-    fill(p, c, seal({8, 8}, 7.5).subtracted(checkStroke(QPolygonF({{5, 8.2}, {7.2, 10.4}, {11, 5.8}}), 1.6)));
+    fillSymbolPath(p, c, seal({8, 8}, 7.5).subtracted(checkStroke(QPolygonF({{5, 8.2}, {7.2, 10.4}, {11, 5.8}}), 1.6)));
 }
 
 void warningTriangle(QPainter& p, const QColor& c) {
@@ -169,46 +152,46 @@ void warningTriangle(QPainter& p, const QColor& c) {
     QPainterPathStroker round;
     round.setWidth(1.4);
     round.setJoinStyle(Qt::RoundJoin);
-    fill(p, c, triangle.united(round.createStroke(triangle)).subtracted(exclamation({8, 5.2}, 7.6)));
+    fillSymbolPath(p, c, triangle.united(round.createStroke(triangle)).subtracted(exclamation({8, 5.2}, 7.6)));
 }
 
 void command(QPainter& p, const QColor& c) {
-    outline(p, c, 1.4);
+    strokeSymbol(p, c, 1.4);
     p.drawRect(QRectF(5.5, 5.5, 5, 5));
     for (const QPointF& corner : {QPointF(3.5, 3.5), QPointF(12.5, 3.5), QPointF(3.5, 12.5), QPointF(12.5, 12.5)})
         p.drawEllipse(corner, 2, 2);
 }
 
 void xmark(QPainter& p, const QColor& c) {
-    outline(p, c, 1.8);
+    strokeSymbol(p, c, 1.8);
     p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
     p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
 }
 
 void checkmark(QPainter& p, const QColor& c) {
-    outline(p, c, 1.8);
+    strokeSymbol(p, c, 1.8);
     p.drawPolyline(QPolygonF({{2.5, 8.5}, {6.2, 12.2}, {13.5, 3.8}}));
 }
 
 void arrowUp(QPainter& p, const QColor& c) {
-    outline(p, c, 1.8);
+    strokeSymbol(p, c, 1.8);
     p.drawLine(QPointF(8, 14), QPointF(8, 2.5));
     p.drawPolyline(QPolygonF({{3.5, 7}, {8, 2.5}, {12.5, 7}}));
 }
 
 void arrowRight(QPainter& p, const QColor& c) {
-    outline(p, c, 1.8);
+    strokeSymbol(p, c, 1.8);
     p.drawLine(QPointF(2, 8), QPointF(13.5, 8));
     p.drawPolyline(QPolygonF({{9, 3.5}, {13.5, 8}, {9, 12.5}}));
 }
 
 void chevronRight(QPainter& p, const QColor& c) {
-    outline(p, c, 1.8);
+    strokeSymbol(p, c, 1.8);
     p.drawPolyline(QPolygonF({{5.5, 2.5}, {11, 8}, {5.5, 13.5}}));
 }
 
 void listRectangle(QPainter& p, const QColor& c) {
-    outline(p, c, 1.2);
+    strokeSymbol(p, c, 1.2);
     p.drawRoundedRect(QRectF(1, 2, 14, 12), 2, 2);
     for (int i = 0; i < 3; ++i) {
         const double y = 5 + i * 3;
@@ -220,14 +203,14 @@ void listRectangle(QPainter& p, const QColor& c) {
 }
 
 void stackOutline(QPainter& p, const QColor& c) {
-    outline(p, c, 1.1);
+    strokeSymbol(p, c, 1.1);
     p.drawLine(QPointF(4.5, 2), QPointF(11.5, 2));
     p.drawLine(QPointF(3, 4.5), QPointF(13, 4.5));
     p.drawRoundedRect(QRectF(1.5, 7, 13, 7.5), 1.5, 1.5);
 }
 
 void infoCircle(QPainter& p, const QColor& c) {
-    outline(p, c, 1.3);
+    strokeSymbol(p, c, 1.3);
     p.drawEllipse(QPointF(8, 8), 6.6, 6.6);
     p.drawLine(QPointF(8, 7.2), QPointF(8, 11.5));
     p.setPen(Qt::NoPen);
@@ -236,14 +219,14 @@ void infoCircle(QPainter& p, const QColor& c) {
 }
 
 void lightbulb(QPainter& p, const QColor& c) {
-    Path bulb = circle({8, 6.2}, 5);
+    Path bulb = symbolCircle({8, 6.2}, 5);
     Path neck;
     neck.addRoundedRect(QRectF(5.3, 8.5, 5.4, 3.6), 1, 1);
-    fill(p, c, bulb.united(neck));
+    fillSymbolPath(p, c, bulb.united(neck));
     Path base;
     base.addRoundedRect(QRectF(5.8, 12.8, 4.4, 1.4), 0.7, 0.7);
     base.addRoundedRect(QRectF(6.5, 14.6, 3, 1.1), 0.55, 0.55);
-    fill(p, c, base);
+    fillSymbolPath(p, c, base);
 }
 
 void trophy(QPainter& p, const QColor& c) {
@@ -257,14 +240,14 @@ void trophy(QPainter& p, const QColor& c) {
     Path stem;
     stem.addRect(QRectF(7.1, 9.5, 1.8, 3));
     stem.addRoundedRect(QRectF(4.5, 12.5, 7, 2.2), 0.8, 0.8);
-    fill(p, c, cup.united(stem));
-    outline(p, c, 1.3);
+    fillSymbolPath(p, c, cup.united(stem));
+    strokeSymbol(p, c, 1.3);
     p.drawArc(QRectF(1.2, 2.5, 4.4, 4.8), 90 * 16, 180 * 16);
     p.drawArc(QRectF(10.4, 2.5, 4.4, 4.8), -90 * 16, 180 * 16);
 }
 
 void checkeredFlag(QPainter& p, const QColor& c) {
-    outline(p, c, 1.4);
+    strokeSymbol(p, c, 1.4);
     p.drawLine(QPointF(2.5, 1.5), QPointF(2.5, 15));
     QColor faint = c;
     faint.setAlphaF(c.alphaF() * 0.35);
@@ -277,7 +260,7 @@ void checkeredFlag(QPainter& p, const QColor& c) {
 }
 
 void personCircle(QPainter& p, const QColor& c) {
-    fill(p, c, personDisc({8, 8}, 7.2));
+    fillSymbolPath(p, c, personDisc({8, 8}, 7.2));
 }
 
 } // namespace

@@ -166,7 +166,7 @@ const std::map<QString, Drawing>& drawings() {
 
 // The drawing of `name` in any table; null when there is none.
 const Drawing* findDrawing(const QString& name) {
-    for (const auto* table : {&drawings(), &controlSymbolDrawings(), &fileSymbolDrawings()}) {
+    for (const auto* table : {&drawings(), &controlSymbolDrawings(), &fileSymbolDrawings(), &socialSymbolDrawings()}) {
         const auto it = table->find(name);
         if (it != table->end()) return &it->second;
     }
@@ -180,6 +180,23 @@ QPen symbolStrokePen(const QColor& color, double width) {
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
+}
+
+void fillSymbolPath(QPainter& painter, const QColor& color, const QPainterPath& path) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(path);
+}
+
+void strokeSymbol(QPainter& painter, const QColor& color, double width) {
+    painter.setPen(symbolStrokePen(color, width));
+    painter.setBrush(Qt::NoBrush);
+}
+
+QPainterPath symbolCircle(QPointF centre, double radius) {
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
 }
 
 void paintSymbol(QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
