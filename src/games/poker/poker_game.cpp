@@ -194,10 +194,22 @@ void PokerGame::publish() {
     }
 }
 
-void PokerGame::clampRaiseAmount() {
-    const qint64 lower = std::max<qint64>(m_currentBet + 50, 50);
+qint64 PokerGame::raiseFloor() const {
+    return std::max<qint64>(m_currentBet + 50, 50);
+}
+
+std::pair<qint64, qint64> PokerGame::raiseRange() const {
+    const qint64 lower = raiseFloor();
     const qint64 largest = std::max({maxRaiseTotal(), m_currentBet + 50, qint64(50)});
-    const qint64 upper = std::max(lower, largest / 50 * 50);
+    return {lower, std::max(lower, largest / 50 * 50)};
+}
+
+bool PokerGame::canRaise() const {
+    return canPlayerAct() && maxRaiseTotal() >= raiseFloor();
+}
+
+void PokerGame::clampRaiseAmount() {
+    const auto [lower, upper] = raiseRange();
     const double whole = std::trunc(m_raiseAmount);
     if (whole < double(lower) || whole > double(upper)) m_raiseAmount = double(lower);
 }

@@ -81,6 +81,13 @@ public:
     bool canPlayerAct() const;
     QString callButtonTitle() const;
     qint64 maxRaiseTotal() const;
+    // The smallest raise target: a bet of 50 over the current one, at least 50.
+    qint64 raiseFloor() const;
+    // The raise targets the user may choose, floor to the largest multiple
+    // of 50 within reach (never below the floor).
+    std::pair<qint64, qint64> raiseRange() const;
+    // The user may act and reach the raise floor.
+    bool canRaise() const;
     QString handStrengthLabel() const;
     QString handInsightText() const;
 

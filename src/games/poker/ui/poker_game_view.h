@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CommunityAccountStore;
+class PokerActionBar;
+class PokerDailyGauge;
+class PokerGame;
+class PokerNoticeOverlay;
+class PokerPageController;
+class PokerResultOverlay;
+class PokerScoreMetric;
+class PokerSidePanel;
+class PokerTableView;
+class QAbstractButton;
+
+// The dashboard's poker page: the header with the points, today's winnings,
+// the daily gauge and the hand number; the table with its action bar and
+// side panel; the footer; and over them the hand's result, the pending
+// settlement or the card that tells why play is not possible now.
+//
+// The page owns its table engine; the account is the shared one.
+class PokerGameView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPageHeight = 600;
+
+    // The dashboard's page: the shared account store and a table over the
+    // standard user defaults.
+    PokerGameView(std::function<void()> onOpenCommunity, qint64 dailyLimitFallback = 7500, int tableHeight = 386,
+                  int playAreaHeight = 464, QWidget* parent = nullptr);
+    PokerGameView(CommunityAccountStore& account, std::shared_ptr<PokerGame> game,
+                  std::function<void()> onOpenCommunity, qint64 dailyLimitFallback = 7500, int tableHeight = 386,
+                  int playAreaHeight = 464, QWidget* parent = nullptr);
+    ~PokerGameView() override;
+
+    PokerPageController& controller() const { return *m_controller; }
+
+    PokerScoreMetric* pointsTile() const { return m_points; }
+    PokerScoreMetric* wonTodayTile() const { return m_wonToday; }
+    PokerScoreMetric* handTile() const { return m_hand; }
+    PokerDailyGauge* dailyGauge() const { return m_gauge; }
+    QAbstractButton* soundButton() const { return m_sound; }
+    QAbstractButton* refreshButton() const { return m_refresh; }
+    PokerTableView* table() const { return m_table; }
+    PokerActionBar* actionBar() const { return m_actionBar; }
+    PokerSidePanel* sidePanel() const { return m_sidePanel; }
+    PokerResultOverlay* resultOverlay() const { return m_result; }
+    PokerNoticeOverlay* pendingCard() const { return m_pending; }
+    PokerNoticeOverlay* gateCard() const { return m_gate; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QWidget* makeHeader();
+    void refresh();
+    void refreshOverlays();
+
+    std::shared_ptr<PokerGame> m_game;
+    PokerPageController* m_controller;
+    std::function<void()> m_onOpenCommunity;
+    PokerScoreMetric* m_points = nullptr;
+    PokerScoreMetric* m_wonToday = nullptr;
+    PokerScoreMetric* m_hand = nullptr;
+    PokerDailyGauge* m_gauge = nullptr;
+    QAbstractButton* m_sound = nullptr;
+    QAbstractButton* m_refresh = nullptr;
+    PokerTableView* m_table = nullptr;
+    PokerActionBar* m_actionBar = nullptr;
+    PokerSidePanel* m_sidePanel = nullptr;
+    PokerResultOverlay* m_result = nullptr;
+    PokerNoticeOverlay* m_pending = nullptr;
+    PokerNoticeOverlay* m_gate = nullptr;
+};

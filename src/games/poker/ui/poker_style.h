@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainterPath>
+
+class QLabel;
+class QPainter;
+class QRectF;
+class QWidget;
+
+// Colours, fonts and soft shadows shared by the poker page's views.
+namespace PokerStyle {
+
+QColor rgb(double r, double g, double b, double opacity = 1.0);
+QColor white(double opacity);
+QColor black(double opacity);
+// The accent of the table: pot, rim, badges, highlights.
+QColor tableGold(double opacity = 1.0);
+
+// The system font at `pixelSize`. The desktop has no rounded design, so
+// texts asked for in it use the same face.
+QFont font(double pixelSize, QFont::Weight weight = QFont::Normal);
+
+// A blurred shadow of `shape` in `color`, `radius` wide and moved `dy`
+// down, painted under the shape (also used for glows, with no offset).
+void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, double dy);
+
+// A rounded rectangle with continuous-looking corners.
+QPainterPath roundedRect(const QRectF& rect, double radius);
+QPainterPath capsule(const QRectF& rect);
+
+// A transparent label in `font` and `color`.
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+void setTextColor(QWidget* widget, const QColor& color);
+
+} // namespace PokerStyle

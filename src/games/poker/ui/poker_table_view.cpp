@@ -1,0 +1,171 @@
+#include "games/poker/ui/poker_table_view.h"
+
+#include "games/poker/poker_game.h"
+#include "games/poker/ui/poker_animated_value.h"
+#include "games/poker/ui/poker_card_view.h"
+#include "games/poker/ui/poker_player_seat.h"
+#include "games/poker/ui/poker_style.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+using namespace PokerStyle;
+
+namespace {
+
+// Seat centres as shares of the table's width and height, by player id.
+constexpr std::array<QPointF, 4> kSeatCentres{QPointF(0.5, 0.84), QPointF(0.15, 0.22), QPointF(0.5, 0.12),
+                                              QPointF(0.85, 0.22)};
+
+constexpr double kCentreSpacing = 10;
+constexpr double kBoardSpacing = 7;
+constexpr double kStatusWidth = 390;
+
+QFont potCaptionFont() { return PokerStyle::font(10, QFont::Bold); }
+QFont potFont() { return PokerStyle::font(23, QFont::Bold); }
+QFont statusFont() { return PokerStyle::font(12, QFont::Medium); }
+
+bool hasWinner(const PokerGame& game, qint64 id) {
+    return game.lastResult() && game.lastResult()->winningPlayerIds.contains(id);
+}
+
+} // namespace
+
+PokerTableView::PokerTableView(PokerGame& game, QWidget* parent)
+    : QWidget(parent),
+      m_game(game),
+      m_boardHighlight(PokerCardView::makeHighlightAnimation(this, false)) {
+    // Back to front: the computer seats, then the user's.
+    for (int id : {1, 2, 3, 0}) {
+        m_seats[size_t(id)] = new PokerPlayerSeat(PokerSeatState{}, this);
+        m_seats[size_t(id)]->hide();
+    }
+    connect(&m_game, &PokerGame::changed, this, &PokerTableView::refresh);
+    refresh();
+}
+
+PokerPlayerSeat* PokerTableView::seat(int id) const {
+    if (id < 0 || id > 3 || m_game.players().size() != 4) return nullptr;
+    return m_seats[size_t(id)];
+}
+
+PokerSeatState PokerTableView::seatState(const PokerGame& game, int index) {
+    const PokerPlayer& p = game.players()[size_t(index)];
+    PokerSeatState s;
+    s.player = p;
+    s.isDealer = p.id == game.dealer();
+    s.isTurn = game.actor() >= 0 && p.id == game.actor();
+    // Opponents show their cards only when they won; the user's turn over
+    // once folded.
+    s.revealCards = p.id == 0 ? !p.folded : hasWinner(game, p.id) && !p.folded;
+    if (game.seatActions().contains(int(p.id))) s.actionText = game.seatActions().value(int(p.id));
+    s.compact = p.id != 0;
+    s.isWinner = hasWinner(game, p.id);
+    if (game.lastResult()) s.winningCardIDs = game.lastResult()->winningCardIds;
+    return s;
+}
+
+void PokerTableView::refresh() {
+    const bool seated = m_game.players().size() == 4;
+    for (int id = 0; id < 4; ++id) {
+        PokerPlayerSeat* seat = m_seats[size_t(id)];
+        if (seated) seat->setState(seatState(m_game, id));
+        seat->setVisible(seated);
+    }
+    m_boardHighlight->setTarget(PokerCardView::highlightScale(m_game.lastResult().has_value()));
+    placeSeats();
+    update();
+}
+
+void PokerTableView::resizeEvent(QResizeEvent*) {
+    placeSeats();
+}
+
+void PokerTableView::placeSeats() {
+    for (int id = 0; id < 4; ++id) {
+        PokerPlayerSeat* seat = m_seats[size_t(id)];
+        const QPointF centre(kSeatCentres[size_t(id)].x() * width(), kSeatCentres[size_t(id)].y() * height());
+        const QPointF topLeft = centre - seat->contentCenter();
+        seat->move(int(std::lround(topLeft.x())), int(std::lround(topLeft.y())));
+    }
+}
+
+void PokerTableView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    paintFelt(p);
+    paintCentre(p);
+}
+
+void PokerTableView::paintFelt(QPainter& p) const {
+    const QRectF felt = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const QPainterPath rail = capsule(felt);
+    paintShadow(p, rail, black(0.55), 22, 12);
+    QLinearGradient wood(felt.topLeft(), felt.bottomLeft());
+    wood.setColorAt(0, rgb(0.34, 0.22, 0.12));
+    wood.setColorAt(1, rgb(0.12, 0.075, 0.04));
+    p.fillPath(rail, wood);
+
+    const QRectF cloth = felt.adjusted(12, 12, -12, -12);
+    QRadialGradient baize(cloth.center(), 0.68 * std::max(width(), height()));
+    // The gradient starts 12 points out from the middle.
+    const double start = 12.0 / (0.68 * std::max(width(), height()));
+    baize.setColorAt(0, rgb(0.055, 0.43, 0.29));
+    baize.setColorAt(std::clamp(start, 0.0, 1.0), rgb(0.055, 0.43, 0.29));
+    baize.setColorAt(1, rgb(0.018, 0.14, 0.095));
+    p.fillPath(capsule(cloth), baize);
+
+    p.setPen(QPen(tableGold(0.48), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(capsule(felt.adjusted(19, 19, -19, -19)));
+}
+
+void PokerTableView::paintCentre(QPainter& p) const {
+    const QFontMetricsF caption(potCaptionFont()), pot(potFont()), status(statusFont());
+    const QString statusText = m_game.statusText();
+    const QRectF statusBounds =
+        status.boundingRect(QRectF(0, 0, kStatusWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, statusText);
+    const double statusHeight = statusText.isEmpty() ? 0 : std::min(statusBounds.height(), 2 * status.lineSpacing());
+    const QSizeF card = PokerCardView::boardSize;
+    const double height =
+        caption.height() + kCentreSpacing + pot.height() + kCentreSpacing + card.height() + kCentreSpacing + statusHeight;
+    const QPointF centre(0.5 * width(), 0.48 * this->height());
+    double y = centre.y() - height / 2;
+
+    p.setFont(potCaptionFont());
+    p.setPen(white(0.52));
+    p.drawText(QRectF(0, y, width(), caption.height()), Qt::AlignCenter, QStringLiteral("底池 / POT"));
+    y += caption.height() + kCentreSpacing;
+    p.setFont(potFont());
+    p.setPen(tableGold());
+    p.drawText(QRectF(0, y, width(), pot.height()), Qt::AlignCenter,
+               PokerGame::formattedPoints(m_game.pot()) + QStringLiteral(" PTS"));
+    y += pot.height() + kCentreSpacing;
+
+    const double rowWidth = 5 * card.width() + 4 * kBoardSpacing;
+    const std::vector<PokerCard>& board = m_game.community();
+    for (size_t i = 0; i < 5; ++i) {
+        const QRectF frame(centre.x() - rowWidth / 2 + double(i) * (card.width() + kBoardSpacing), y, card.width(),
+                           card.height());
+        std::optional<PokerCard> shown;
+        if (board.size() > i) shown = board[i];
+        const bool highlighted =
+            shown && m_game.lastResult() && m_game.lastResult()->winningCardIds.contains(shown->id());
+        PokerCardView::paint(p, frame, shown, false, highlighted, highlighted ? m_boardHighlight->value() : 1.0);
+    }
+    y += card.height() + kCentreSpacing;
+
+    if (statusHeight > 0) {
+        p.setFont(statusFont());
+        p.setPen(white(0.86));
+        p.save();
+        const QRectF box(centre.x() - kStatusWidth / 2, y, kStatusWidth, statusHeight);
+        p.setClipRect(box.adjusted(0, 0, 0, 1));
+        p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, statusText);
+        p.restore();
+    }
+}

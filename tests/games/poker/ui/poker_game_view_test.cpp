@@ -1,0 +1,112 @@
+#include "games/poker/ui/poker_game_view.h"
+
+#include "games/poker/ui/poker_action_bar.h"
+#include "games/poker/ui/poker_action_button.h"
+#include "games/poker/ui/poker_daily_gauge.h"
+#include "games/poker/ui/poker_notice_overlay.h"
+#include "games/poker/ui/poker_page_controller.h"
+#include "games/poker/ui/poker_prominent_button.h"
+#include "games/poker/ui/poker_result_overlay.h"
+#include "games/poker/ui/poker_score_metric.h"
+#include "poker_page_fixture.h"
+#include "poker_render.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+class PokerGameViewTest : public PokerPageFixture {
+protected:
+    std::unique_ptr<PokerGameView> makePage() {
+        auto page = std::make_unique<PokerGameView>(*store, game, [this] { ++communityOpened; });
+        page->resize(1100, PokerGameView::kPageHeight);
+        return page;
+    }
+
+    int communityOpened = 0;
+};
+
+TEST_F(PokerGameViewTest, SignedOutThePageAsksForSignIn) {
+    auto page = makePage();
+    EXPECT_EQ(page->pointsTile()->value(), QStringLiteral("0"));
+    EXPECT_EQ(page->wonTodayTile()->value(), QStringLiteral("0 / 7,500"));
+    EXPECT_EQ(page->handTile()->value(), QStringLiteral("READY"));
+    EXPECT_EQ(page->dailyGauge()->percentText(), QStringLiteral("0%"));
+    EXPECT_DOUBLE_EQ(page->dailyGauge()->fillWidth(), 3.0);
+    EXPECT_EQ(page->dailyGauge()->remainingText(), QStringLiteral("剩余 0 分 / 0 remaining"));
+    EXPECT_FALSE(page->refreshButton()->isEnabled());
+
+    ASSERT_FALSE(page->gateCard()->isHidden());
+    EXPECT_TRUE(page->resultOverlay()->isHidden());
+    EXPECT_EQ(page->gateCard()->title(), QStringLiteral("登录后进入积分牌桌 / Sign In to Play"));
+    ASSERT_EQ(page->gateCard()->control(), PokerNoticeOverlay::Control::button);
+    page->gateCard()->button()->click();
+    EXPECT_EQ(communityOpened, 1);
+    EXPECT_FALSE(page->actionBar()->dealButton()->isEnabled());
+
+    // The gate dims the page: its middle is darker than the bare table.
+    const QImage image = render(*page);
+    EXPECT_LT(pixel(image, QPoint(40, 300)).lightness(), 60);
+}
+
+TEST_F(PokerGameViewTest, SignedInWithAnAllowanceTheTableIsOpen) {
+    signIn();
+    serviceAccount().pokerDayKey = service.state().dayKey();
+    serviceAccount().pokerDailyWon = 1500;
+    auto page = makePage();
+    // Signed in, the allowance still loading: the syncing card without a button.
+    EXPECT_EQ(page->gateCard()->title(), QStringLiteral("正在同步积分 / Syncing Points"));
+    EXPECT_EQ(page->gateCard()->control(), PokerNoticeOverlay::Control::none);
+    ASSERT_TRUE(waitUntil([&] { return page->gateCard()->isHidden(); }));
+
+    EXPECT_EQ(page->pointsTile()->value(), QStringLiteral("5,000"));
+    EXPECT_EQ(page->wonTodayTile()->value(), QStringLiteral("1,500 / 7,500"));
+    EXPECT_EQ(page->dailyGauge()->percentText(), QStringLiteral("20%"));
+    EXPECT_EQ(page->dailyGauge()->remainingText(), QStringLiteral("剩余 6,000 分 / 6,000 remaining"));
+    EXPECT_TRUE(page->refreshButton()->isEnabled());
+    EXPECT_EQ(page->soundButton()->toolTip(), QStringLiteral("关闭音效 / Mute sound"));
+    page->soundButton()->click();
+    EXPECT_EQ(page->soundButton()->toolTip(), QStringLiteral("开启音效 / Enable sound"));
+    EXPECT_TRUE(page->actionBar()->dealButton()->isEnabled());
+}
+
+TEST_F(PokerGameViewTest, AHandEndsInTheResultAndTheNextHandClearsIt) {
+    signIn();
+    auto page = makePage();
+    ASSERT_TRUE(waitUntil([&] { return page->controller().canDeal(); }));
+    page->actionBar()->dealButton()->click();
+    EXPECT_EQ(page->handTile()->value(), QStringLiteral("#1"));
+    EXPECT_FALSE(page->refreshButton()->isEnabled()); // mid-hand
+    playHandByFolding();
+
+    ASSERT_FALSE(page->resultOverlay()->isHidden());
+    ASSERT_TRUE(waitUntil([&] {
+        return page->resultOverlay()->settlementState() == PokerResultOverlay::SettlementState::settled &&
+               page->resultOverlay()->nextButton()->isEnabled();
+    }));
+    page->resultOverlay()->nextButton()->click();
+    EXPECT_TRUE(page->resultOverlay()->isHidden());
+    EXPECT_EQ(page->handTile()->value(), QStringLiteral("#2"));
+}
+
+TEST_F(PokerGameViewTest, APendingHandCoversThePageUntilSettled) {
+    signIn();
+    PokerSettlementJournal(defaults).recordPendingSettlement(store->account()->id, {QStringLiteral("hand-7"), 100, 5100});
+    service.server().scriptFault("POST", QStringLiteral("points/poker/settle"), FakeFault::status(503, "unavailable"));
+    auto page = makePage();
+    ASSERT_TRUE(waitUntil([&] { return !page->pendingCard()->isHidden(); }));
+    EXPECT_EQ(page->pendingCard()->title(), QStringLiteral("正在恢复牌局结算 / Restoring Settlement"));
+    EXPECT_EQ(page->pendingCard()->control(), PokerNoticeOverlay::Control::spinner);
+
+    ASSERT_TRUE(waitUntil([&] { return page->pendingCard()->control() == PokerNoticeOverlay::Control::button; }));
+    EXPECT_EQ(page->pendingCard()->message(), QStringLiteral("结算暂时失败，请重试 / Settlement failed. Please retry."));
+    EXPECT_EQ(page->pendingCard()->symbolView()->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    ASSERT_TRUE(page->pendingCard()->button()->isEnabled());
+    page->pendingCard()->button()->click();
+    EXPECT_FALSE(page->pendingCard()->button()->isEnabled()); // one request at a time
+    ASSERT_TRUE(waitUntil([&] { return page->pendingCard()->isHidden(); }));
+    EXPECT_EQ(page->pointsTile()->value(), QStringLiteral("5,100"));
+    EXPECT_TRUE(page->gateCard()->isHidden());
+}
+
+} // namespace
