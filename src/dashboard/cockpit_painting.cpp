@@ -2,6 +2,8 @@
 
 #include "platform/ui/text_styles.h"
 
+#include <QCache>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,41 +22,85 @@ CockpitTheme cockpitTheme(const QWidget* widget) {
 
 void setCockpitTheme(QWidget* root, CockpitTheme theme) { root->setProperty(kThemeProperty, theme.sportMode); }
 
-QFont cockpitHeadlineFont(QFont::Weight weight) { return textStyleFont(TextStyle::headline, weight); }
-QFont cockpitCalloutFont(QFont::Weight weight) { return textStyleFont(TextStyle::callout, weight); }
-QFont cockpitCaptionFont(QFont::Weight weight) { return textStyleFont(TextStyle::caption, weight); }
-QFont cockpitCaption2Font(QFont::Weight weight) { return textStyleFont(TextStyle::caption2, weight); }
+namespace {
+// Fonts are asked for on every paint; made once each, on the main thread.
+const QFont& cachedFont(int style, int pixelSize, QFont::Weight weight) {
+    static QHash<quint64, QFont> fonts;
+    const quint64 key = (quint64(style) << 40) | (quint64(pixelSize) << 20) | quint64(weight);
+    auto it = fonts.constFind(key);
+    if (it == fonts.constEnd()) {
+        QFont font = textStyleFont(TextStyle(style), weight);
+        if (pixelSize > 0) font.setPixelSize(pixelSize);
+        it = fonts.insert(key, font);
+    }
+    return *it;
+}
+}  // namespace
 
+QFont cockpitHeadlineFont(QFont::Weight weight) { return cachedFont(int(TextStyle::headline), 0, weight); }
+QFont cockpitCalloutFont(QFont::Weight weight) { return cachedFont(int(TextStyle::callout), 0, weight); }
+QFont cockpitCaptionFont(QFont::Weight weight) { return cachedFont(int(TextStyle::caption), 0, weight); }
+QFont cockpitCaption2Font(QFont::Weight weight) { return cachedFont(int(TextStyle::caption2), 0, weight); }
 QFont cockpitSystemFont(int pixelSize, QFont::Weight weight) {
-    QFont font = textStyleFont(TextStyle::body, weight);
-    font.setPixelSize(pixelSize);
-    return font;
+    return cachedFont(int(TextStyle::body), pixelSize, weight);
+}
+
+void paintCached(QPainter& painter, const QRectF& rect, const QString& key,
+                 const std::function<void(QPainter&, const QRectF&)>& paint) {
+    const QTransform& transform = painter.worldTransform();
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (transform.type() > QTransform::TxTranslate || rect.isEmpty()) {
+        paint(painter, rect);
+        return;
+    }
+    // A few hundred kilobytes per card; the cockpit needs a few dozen.
+    static QCache<QString, QImage> cache(48 * 1024 * 1024);
+    const QString fullKey = key + QStringLiteral("|%1x%2@%3").arg(rect.width()).arg(rect.height()).arg(ratio);
+    QImage* image = cache.object(fullKey);
+    if (!image) {
+        image = new QImage((rect.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image->setDevicePixelRatio(ratio);
+        image->fill(Qt::transparent);
+        QPainter imagePainter(image);
+        imagePainter.setRenderHint(QPainter::Antialiasing);
+        paint(imagePainter, QRectF(QPointF(0, 0), rect.size()));
+        imagePainter.end();
+        const qsizetype cost = image->sizeInBytes();
+        if (!cache.insert(fullKey, image, cost)) {  // too large to keep: draw it once
+            paint(painter, rect);
+            return;
+        }
+        image = cache.object(fullKey);
+    }
+    painter.drawImage(rect.topLeft(), *image);
 }
 
 void paintRoundedCard(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
                       const QColor& border) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect, radius, radius);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(border, 1.0));
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    const QString key = QStringLiteral("card|%1|%2|%3").arg(radius).arg(fill.rgba64()).arg(border.rgba64());
+    paintCached(painter, rect, key, [&](QPainter& p, const QRectF& r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(r, radius, radius);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(border, 1.0));
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    });
 }
 
 void paintPanelShadow(QPainter& painter, const QRectF& panelRect, double radius) {
-    // A blur of 12 approximated by a few widening, fading outlines: cheap
-    // enough to redraw every second in the sport look.
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    constexpr int kSteps = 6;
-    const QRectF base = panelRect.translated(0, 8);
-    for (int i = kSteps; i >= 1; --i) {
-        const double spread = 12.0 * i / kSteps;
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, float(0.28 / kSteps)));
-        painter.drawRoundedRect(base.adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
-                                radius + spread / 2, radius + spread / 2);
-    }
-    painter.restore();
+    // A blur of 12 approximated by widening, fading outlines, 8 down.
+    constexpr double kBlur = 12, kOffset = 8;
+    const QRectF area = panelRect.adjusted(-kBlur, -kBlur, kBlur, kBlur + kOffset);
+    paintCached(painter, area, QStringLiteral("shadow|%1").arg(radius), [&](QPainter& p, const QRectF& r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0, 0, 0, float(0.28 / 6)));
+        const QRectF base = r.adjusted(kBlur, kBlur + kOffset, -kBlur, -kBlur);
+        for (int i = 6; i >= 1; --i) {
+            const double spread = 2.0 * i;
+            p.drawRoundedRect(base.adjusted(-spread, -spread, spread, spread), radius + spread, radius + spread);
+        }
+    });
 }
 
 void paintMeterBar(QPainter& painter, const QRectF& bar, double fillWidth, const QColor& track,

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
+
 class QPainter;
 
 // The theme the dashboard installed on an ancestor of `widget`; the normal
@@ -21,6 +23,13 @@ QFont cockpitCalloutFont(QFont::Weight weight = QFont::Normal);
 QFont cockpitCaptionFont(QFont::Weight weight = QFont::Normal);
 QFont cockpitCaption2Font(QFont::Weight weight = QFont::Normal);
 QFont cockpitSystemFont(int pixelSize, QFont::Weight weight);
+
+// Paints through an image cache: `paint` draws into a transparent image of
+// `rect`'s size once per `key` (size and pixel ratio are added to it), and
+// later calls blit that image. Large shapes are far cheaper blitted than
+// rasterised again on every refresh.
+void paintCached(QPainter& painter, const QRectF& rect, const QString& key,
+                 const std::function<void(QPainter&, const QRectF&)>& paint);
 
 // A rounded card: `fill` inside, `border` stroked 1 wide just inside the edge.
 void paintRoundedCard(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,

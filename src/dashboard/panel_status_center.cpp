@@ -48,20 +48,22 @@ void StatusCenterPanel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colors.panelFill);
-    painter.drawRoundedRect(card, kCornerRadius, kCornerRadius);
-
-    QLinearGradient sheen(card.topLeft(), card.bottomRight());
-    sheen.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.055f));
-    sheen.setColorAt(0.5, Qt::transparent);
-    sheen.setColorAt(1, withOpacity(theme.sportMode ? DashboardPalette::red() : PlatformColors::accent(), 0.035));
-    painter.setBrush(sheen);
-    painter.drawRoundedRect(card, kCornerRadius, kCornerRadius);
-
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colors.hairline, 1.0));
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
+    const QColor sheenEnd = theme.sportMode ? DashboardPalette::red() : PlatformColors::accent();
+    paintCached(painter, card, QStringLiteral("panel|%1|%2").arg(colors.panelFill.rgba64()).arg(sheenEnd.rgba64()),
+                [&](QPainter& p, const QRectF& r) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(colors.panelFill);
+                    p.drawRoundedRect(r, kCornerRadius, kCornerRadius);
+                    QLinearGradient sheen(r.topLeft(), r.bottomRight());
+                    sheen.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.055f));
+                    sheen.setColorAt(0.5, Qt::transparent);
+                    sheen.setColorAt(1, withOpacity(sheenEnd, 0.035));
+                    p.setBrush(sheen);
+                    p.drawRoundedRect(r, kCornerRadius, kCornerRadius);
+                    p.setBrush(Qt::NoBrush);
+                    p.setPen(QPen(colors.hairline, 1.0));
+                    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
+                });
 
     const QFont titleFont = cockpitHeadlineFont();
     const double titleHeight = textLineHeight(titleFont);

@@ -54,6 +54,25 @@ void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text,
     if (text.isEmpty() || rect.width() <= 0) return;
     PaintedTextLog::record(text);
 
+    // Most texts fit on one line at full size: draw those without layout work.
+    const QFontMetricsF metrics(font);
+    const Qt::Alignment horizontal = layout.alignment & Qt::AlignHorizontal_Mask;
+    const double lineHeight = metrics.height();
+    const double natural = metrics.horizontalAdvance(text);
+    if (natural <= rect.width()) {
+        double top = rect.top();
+        if (layout.alignment & Qt::AlignVCenter) top += (rect.height() - lineHeight) / 2;
+        else if (layout.alignment & Qt::AlignBottom) top += rect.height() - lineHeight;
+        double left = rect.left();
+        if (horizontal & Qt::AlignRight) left = rect.right() - natural;
+        else if (horizontal & Qt::AlignHCenter) left += (rect.width() - natural) / 2;
+        painter.setFont(font);
+        painter.setPen(color);
+        // At a baseline: no text layout pass, unlike the rectangle form.
+        painter.drawText(QPointF(left, top + metrics.ascent()), text);
+        return;
+    }
+
     // Shrink: find the largest scale (down to the minimum) at which the text
     // fits in the width; the painter is scaled so fractional sizes stay exact.
     double scale = 1.0;
@@ -68,7 +87,6 @@ void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text,
         }
     }
     const double width = rect.width() / scale;
-    const QFontMetricsF metrics(font);
 
     QStringList lines = maxLines == 1 ? QStringList{text} : wrappedLines(text, font, width, maxLines);
     if (lines.isEmpty()) return;
@@ -77,14 +95,12 @@ void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text,
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
-    const double lineHeight = metrics.height();
     const double blockHeight = lineHeight * lines.size() * scale;
     double top = rect.top();
     if (layout.alignment & Qt::AlignVCenter) top += (rect.height() - blockHeight) / 2;
     else if (layout.alignment & Qt::AlignBottom) top += rect.height() - blockHeight;
     painter.translate(rect.left(), top);
     painter.scale(scale, scale);
-    const Qt::Alignment horizontal = layout.alignment & Qt::AlignHorizontal_Mask;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QRectF lineRect(0, lineHeight * i, width, lineHeight);
         painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, lines[i]);
