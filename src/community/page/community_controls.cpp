@@ -1,0 +1,327 @@
+#include "community/page/community_controls.h"
+
+#include "community/page/community_relative_time.h"
+#include "platform/ui/symbols.h"
+#include "platform/ui/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+QString cssColor(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+constexpr int kTurnInterval = 80;
+constexpr int kTurnSteps = 12;
+
+}  // namespace
+
+QLabel* communityLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget* communitySymbolLabel(const QString& symbol, const QString& text, const QFont& font, const QColor& color,
+                              QLabel** textLabel, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const int side = QFontMetrics(font).height();
+    row->addWidget(new CommunitySymbolView(symbol, color, {side, side}, side * 0.8, box));
+    auto* label = communityLabel(text, font, color, box);
+    row->addWidget(label);
+    row->addStretch(1);
+    if (textLabel) *textLabel = label;
+    return box;
+}
+
+void styleCommunityTextField(QLineEdit* field, const CommunityPalette& palette) {
+    field->setFont(textStyleFont(TextStyle::body));
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
+                                        " border-radius: 6px; padding: 3px 6px; }"
+                                        "QLineEdit:focus { border: 1px solid %4; }")
+                             .arg(cssColor(palette.primaryText()), cssColor(palette.fieldFill()),
+                                  cssColor(palette.outline()), cssColor(communityFaded(palette.accent(), 0.7))));
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::PlaceholderText, communityFaded(palette.secondaryText(), 0.8));
+    field->setPalette(colours);
+}
+
+CommunitySymbolView::CommunitySymbolView(QString symbol, QColor color, QSize box, double symbolSide, QWidget* parent)
+    : QWidget(parent), m_symbol(std::move(symbol)), m_color(color), m_symbolSide(symbolSide) {
+    setFixedSize(box);
+}
+
+void CommunitySymbolView::setCircle(QColor fill) {
+    m_circle = fill;
+    update();
+}
+
+void CommunitySymbolView::setColor(QColor color) {
+    m_color = color;
+    update();
+}
+
+void CommunitySymbolView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_circle.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_circle);
+        p.drawEllipse(QRectF(rect()));
+    }
+    const QPointF centre = QRectF(rect()).center();
+    paintSymbol(p, QRectF(centre.x() - m_symbolSide / 2, centre.y() - m_symbolSide / 2, m_symbolSide, m_symbolSide),
+                m_symbol, m_color);
+}
+
+CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, QColor tint, QWidget* parent)
+    : QPushButton(parent) {
+    setFont(textStyleFont(TextStyle::callout, QFont::Medium));
+    setCursor(Qt::PointingHandCursor);
+    setIconSize({13, 13});
+    switch (style) {
+    case Style::bordered:
+        m_symbolColor = palette.primaryText();
+        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                                     " border-radius: 6px; padding: 3px 10px; }"
+                                     "QPushButton:pressed { background: %4; }"
+                                     "QPushButton:disabled { color: %5; }")
+                          .arg(cssColor(palette.primaryText()), cssColor(palette.panelFill()),
+                               cssColor(communityFaded(palette.secondaryText(), 0.45)),
+                               cssColor(communityFaded(palette.secondaryText(), 0.22)),
+                               cssColor(communityFaded(palette.secondaryText(), 0.7))));
+        break;
+    case Style::prominent:
+        m_symbolColor = Qt::white;
+        setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+                                     " border-radius: 6px; padding: 4px 11px; }"
+                                     "QPushButton:pressed { background: %2; }"
+                                     "QPushButton:disabled { color: rgba(255, 255, 255, 0.75); background: %3; }")
+                          .arg(cssColor(tint), cssColor(tint.darker(118)), cssColor(communityFaded(tint, 0.4))));
+        break;
+    case Style::borderless:
+        m_symbolColor = tint;
+        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 2px 4px; }"
+                                     "QPushButton:pressed { color: %2; }"
+                                     "QPushButton:disabled { color: %3; }")
+                          .arg(cssColor(tint), cssColor(tint.darker(130)), cssColor(communityFaded(tint, 0.4))));
+        break;
+    }
+}
+
+void CommunityButton::setLabel(const QString& text, const QString& symbol) {
+    if (m_busy) m_busy->hide();
+    setMinimumSize(0, 0);
+    setText(text);
+    if (symbol == m_symbol) return;
+    m_symbol = symbol;
+    setIcon(symbol.isEmpty() ? QIcon() : symbolIcon(symbol, m_symbolColor));
+}
+
+void CommunityButton::setBusyLabel(const QString& text) {
+    if (!m_busy) {
+        m_busy = new QWidget(this);
+        auto* row = new QHBoxLayout(m_busy);
+        row->setContentsMargins(11, 0, 11, 0);
+        row->setSpacing(7);
+        row->addWidget(new CommunityProgressIndicator(m_symbolColor, m_busy));
+        m_busyText = communityLabel(QString(), font(), m_symbolColor, m_busy);
+        row->addWidget(m_busyText);
+    }
+    setText(QString());
+    setIcon(QIcon());
+    m_symbol.clear();
+    m_busyText->setText(text);
+    m_busy->show();
+    setMinimumSize(m_busy->sizeHint());
+    m_busy->setGeometry(rect());
+}
+
+QString CommunityButton::shownText() const { return isBusy() ? m_busyText->text() : text(); }
+
+void CommunityButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    if (m_busy) m_busy->setGeometry(rect());
+}
+
+CommunityProgressIndicator::CommunityProgressIndicator(QColor color, QWidget* parent)
+    : QWidget(parent), m_color(color) {
+    setFixedSize(14, 14);
+    m_turn.setInterval(kTurnInterval);
+    connect(&m_turn, &QTimer::timeout, this, [this] {
+        m_step = (m_step + 1) % kTurnSteps;
+        update();
+    });
+}
+
+void CommunityProgressIndicator::showEvent(QShowEvent*) { m_turn.start(); }
+void CommunityProgressIndicator::hideEvent(QHideEvent*) { m_turn.stop(); }
+
+void CommunityProgressIndicator::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    const double outer = std::min(width(), height()) / 2.0 - 0.5;
+    for (int i = 0; i < kTurnSteps; ++i) {
+        const double angle = 2 * M_PI * i / kTurnSteps;
+        QColor c = m_color;
+        c.setAlphaF(float(c.alphaF() * (0.2 + 0.8 * ((i - m_step + kTurnSteps) % kTurnSteps) / (kTurnSteps - 1))));
+        p.setPen(QPen(c, 1.4, Qt::SolidLine, Qt::RoundCap));
+        const QPointF direction(std::sin(angle), -std::cos(angle));
+        p.drawLine(centre + direction * outer * 0.5, centre + direction * outer);
+    }
+}
+
+CommunityDivider::CommunityDivider(const CommunityPalette& palette, Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), m_color(palette.outline()) {
+    if (orientation == Qt::Horizontal) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+}
+
+void CommunityDivider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), m_color);
+}
+
+CommunityElapsedLabel::CommunityElapsedLabel(const QDateTime& moment, QWidget* parent)
+    : QLabel(parent), m_moment(moment) {
+    setTextFormat(Qt::PlainText);
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &CommunityElapsedLabel::tick);
+    tick();
+}
+
+void CommunityElapsedLabel::tick() { setText(communityElapsedText(m_moment, QDateTime::currentDateTimeUtc())); }
+
+void CommunityElapsedLabel::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    tick();
+    m_timer.start();
+}
+
+void CommunityElapsedLabel::hideEvent(QHideEvent* event) {
+    QLabel::hideEvent(event);
+    m_timer.stop();
+}
+
+CommunitySegmentedPicker::CommunitySegmentedPicker(const QList<Option>& options, const CommunityPalette& palette,
+                                                   QWidget* parent)
+    : QWidget(parent), m_palette(palette) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (int i = 0; i < options.size(); ++i) {
+        auto* button = new QPushButton(options[i].text, this);
+        button->setFont(textStyleFont(TextStyle::callout, QFont::Medium));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setCheckable(true);
+        button->setProperty("symbol", options[i].symbol);
+        button->setIconSize({12, 12});
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            setCurrent(i);
+            emit chosen(i);
+        });
+        row->addWidget(button, 1);
+        m_buttons.append(button);
+    }
+    restyle();
+}
+
+void CommunitySegmentedPicker::setCurrent(int index) {
+    if (index == m_current) {
+        restyle();
+        return;
+    }
+    m_current = index;
+    restyle();
+}
+
+void CommunitySegmentedPicker::restyle() {
+    const int last = int(m_buttons.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
+        QPushButton* button = m_buttons[i];
+        const bool chosen = i == m_current;
+        button->setChecked(chosen);
+        const QColor text = chosen ? m_palette.primaryText() : m_palette.secondaryText();
+        const QString symbol = button->property("symbol").toString();
+        button->setIcon(symbol.isEmpty() ? QIcon() : symbolIcon(symbol, text));
+        const QString left = i == 0 ? QStringLiteral("6px") : QStringLiteral("0px");
+        const QString right = i == last ? QStringLiteral("6px") : QStringLiteral("0px");
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                                             " border-top-left-radius: %4; border-bottom-left-radius: %4;"
+                                             " border-top-right-radius: %5; border-bottom-right-radius: %5;"
+                                             " padding: 3px 10px; }")
+                                  .arg(cssColor(text),
+                                       cssColor(chosen ? communityFaded(m_palette.accent(), 0.22) : m_palette.fieldFill()),
+                                       cssColor(m_palette.outline()), left, right));
+    }
+}
+
+CommunitySwitch::CommunitySwitch(const QString& caption, const CommunityPalette& palette, QWidget* parent)
+    : QAbstractButton(parent), m_palette(palette) {
+    setText(caption);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFont(textStyleFont(TextStyle::caption));
+}
+
+QSize CommunitySwitch::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text()) + 8 + 30, std::max(18, fontMetrics().height())};
+}
+
+void CommunitySwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(m_palette.secondaryText());
+    p.setFont(font());
+    const QRect textBox = rect().adjusted(0, 0, -38, 0);
+    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+    const QRectF track(width() - 30, (height() - 16) / 2.0, 30, 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isChecked() ? CommunityPalette::green() : communityFaded(m_palette.secondaryText(), 0.4));
+    p.drawRoundedRect(track, 8, 8);
+    p.setBrush(Qt::white);
+    const double x = isChecked() ? track.right() - 14 : track.left() + 2;
+    p.drawEllipse(QRectF(x, track.top() + 2, 12, 12));
+}
+
+CommunityStepper::CommunityStepper(const CommunityPalette& palette, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto makeButton = [&](const QString& text, int direction, bool first) {
+        auto* button = new QPushButton(text, this);
+        button->setFixedSize(22, 22);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoRepeat(true);
+        const QString radius = first ? QStringLiteral("border-top-left-radius: 6px; border-bottom-left-radius: 6px;")
+                                     : QStringLiteral("border-top-right-radius: 6px; border-bottom-right-radius: 6px;");
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; %4 }")
+                                  .arg(cssColor(palette.primaryText()), cssColor(palette.fieldFill()),
+                                       cssColor(palette.outline()), radius));
+        connect(button, &QPushButton::clicked, this, [this, direction] { emit stepped(direction); });
+        row->addWidget(button);
+        return button;
+    };
+    m_down = makeButton(QStringLiteral("−"), -1, true);
+    m_up = makeButton(QStringLiteral("+"), 1, false);
+}
