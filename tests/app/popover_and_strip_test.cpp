@@ -66,6 +66,15 @@ TEST_F(SurfacesTest, PopoverSitsUnderItsAnchorWithinTheScreen) {
     EXPECT_EQ(Popover::placement(panel, QRect(700, 975, 24, 24), screen), QPoint(561, 641));
 }
 
+TEST_F(SurfacesTest, EscapeClosesThePopover) {
+    Popover popover(new QLabel("content"));
+    popover.showRelativeTo(QRect(100, 0, 24, 24));
+    ASSERT_TRUE(popover.isShown());
+    QTest::keyClick(&popover, Qt::Key_Escape);
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_FALSE(popover.closedMomentsAgo()); // closed on request, not by a click outside
+}
+
 TEST_F(SurfacesTest, TouchBarIsBuiltButNeverShownHere) {
     delegate->applicationDidFinishLaunching();
     EXPECT_FALSE(TouchBarHost::isAvailable());

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -57,4 +58,12 @@ void Popover::hideEvent(QHideEvent* event) {
     if (m_closingOnRequest) m_closedTimer.invalidate();
     else m_closedTimer.start();
     emit closed();
+}
+
+void Popover::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        performClose();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
