@@ -44,20 +44,25 @@ bool sportTheme(const UserDefaults& defaults) {
 
 }  // namespace
 
-CommunityView::CommunityView(QWidget* parent)
-    : CommunityView(CommunityAccountStore::shared(), new CommunityMessageStore, UserDefaults::standard(), {}, parent) {}
-
-CommunityView::CommunityView(CommunityAccountStore& account, CommunityMessageStore* board, UserDefaults& defaults,
-                             CommunityPageWait wait, QWidget* parent)
-    : QWidget(parent),
-      m_defaults(defaults),
-      m_state(new CommunityPageState(account, board, defaults, std::move(wait), this)),
-      m_palette{sportTheme(defaults)} {
+CommunityView::CommunityView(QWidget* parent) : QWidget(parent) {
     setObjectName("communityView");
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+CommunityView::CommunityView(CommunityAccountStore& account, CommunityMessageStore* board, UserDefaults& defaults,
+                             CommunityPageWait wait, QWidget* parent)
+    : CommunityView(parent) {
+    setUp(account, board, defaults, std::move(wait));
+}
+
+void CommunityView::setUp(CommunityAccountStore& account, CommunityMessageStore* board, UserDefaults& defaults,
+                          CommunityPageWait wait) {
+    m_defaults = &defaults;
+    m_state = new CommunityPageState(account, board, defaults, std::move(wait), this);
+    m_palette = CommunityPalette{sportTheme(defaults)};
     build();
-    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
+    connect(m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kSportThemeKey)) themeChanged();
     });
     connect(&account, &CommunityAccountStore::changed, this, &CommunityView::presentDialogs);
@@ -76,6 +81,7 @@ CommunityView::~CommunityView() {
 }
 
 void CommunityView::showEvent(QShowEvent* event) {
+    if (!m_state) setUp(CommunityAccountStore::shared(), new CommunityMessageStore, UserDefaults::standard(), {});
     QWidget::showEvent(event);
     if (!event->spontaneous()) m_state->appear();
     presentDialogs();
@@ -83,11 +89,11 @@ void CommunityView::showEvent(QShowEvent* event) {
 
 void CommunityView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous()) m_state->disappear();
+    if (!event->spontaneous() && m_state) m_state->disappear();
 }
 
 void CommunityView::themeChanged() {
-    const bool sport = sportTheme(m_defaults);
+    const bool sport = sportTheme(*m_defaults);
     if (sport == m_palette.sportMode) return;
     m_palette.sportMode = sport;
     build();

@@ -28,7 +28,8 @@ public:
     static constexpr char kSportThemeKey[] = "dashboardSportThemeEnabled";
 
     // As the dashboard builds it: the shared account store, a room of its
-    // own, and the standard user defaults.
+    // own, and the standard user defaults, all taken when the page is first
+    // shown, so a page that is built but never shown touches none of them.
     explicit CommunityView(QWidget* parent = nullptr);
     // With the account store, the room (the page takes it), the user
     // defaults and the wait of the gift-history loop given.
@@ -60,6 +61,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void setUp(CommunityAccountStore& account, CommunityMessageStore* board, UserDefaults& defaults,
+               CommunityPageWait wait);
     void build();
     QWidget* makeHeader(QWidget* parent);
     void themeChanged();
@@ -68,8 +71,8 @@ private:
     void presentGiftConfirmation();
     void presentGiftNotice();
 
-    UserDefaults& m_defaults;
-    CommunityPageState* m_state;
+    UserDefaults* m_defaults = nullptr;
+    CommunityPageState* m_state = nullptr;
     CommunityPalette m_palette;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
