@@ -56,9 +56,9 @@ AudioOutput::~AudioOutput() {
 
 void AudioOutput::play(const QByteArray& pcm) {
     if (!m_sink) return;
-    if (m_sink->state() != QAudio::StoppedState) m_sink->stop();
+    // Not stop and start: a sink started again after a stop stays silent.
     m_queue.replace(pcm);
-    m_sink->start(&m_queue);
+    if (m_sink->state() == QAudio::StoppedState) m_sink->start(&m_queue);
 }
 
 void AudioOutput::enqueue(const QByteArray& pcm) {

@@ -48,7 +48,8 @@ public:
     // Whether the default output device exists and takes `format`.
     static bool supports(const QAudioFormat& format);
 
-    // Plays `pcm` from its beginning, cutting what this output still played.
+    // Plays `pcm` in place of whatever this output has not yet handed to
+    // the device (what the device holds already still sounds first).
     void play(const QByteArray& pcm);
     // Plays `pcm` after what this output still has to play.
     void enqueue(const QByteArray& pcm);

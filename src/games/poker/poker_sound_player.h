@@ -10,8 +10,8 @@
 class AudioOutput;
 
 // Plays the table's four effects through the default audio output. Each
-// effect is synthesized once and kept with its own output, so a repeated
-// effect restarts while different effects may sound together. Without an
+// effect is synthesized once and kept with its own output, so different
+// effects may sound together while a repeated one plays again. Without an
 // audio output (or one that refuses the format) the effect stays silent.
 class PokerSoundPlayer final : public QObject, public PokerSoundOutput {
     Q_OBJECT
