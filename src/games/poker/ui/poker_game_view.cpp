@@ -146,6 +146,8 @@ PokerGameView::PokerGameView(CommunityAccountStore& account, std::shared_ptr<Pok
     column->addStretch();
 
     new PokerKeyboardShortcuts(*m_game, canDeal, deal, this);
+    // The far seat reaches above the table; the page lets it.
+    m_table->setSeatLayer(this);
 
     m_result = new PokerResultOverlay({}, deal, [controller] { controller->settlePendingHand(); }, this);
     m_pending = new PokerNoticeOverlay(this);

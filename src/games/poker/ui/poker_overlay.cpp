@@ -43,7 +43,6 @@ PokerOverlay::PokerOverlay(PokerOverlayStyle style, QWidget* parent) : QWidget(p
     m_layout = new QVBoxLayout(m_card);
     m_layout->setContentsMargins(28, 28, 28, 28);
     m_layout->setSpacing(m_style.spacing);
-    m_layout->setAlignment(Qt::AlignHCenter);
 }
 
 void PokerOverlay::paintEvent(QPaintEvent*) {

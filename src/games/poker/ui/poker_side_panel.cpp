@@ -119,6 +119,12 @@ PokerSidePanel::PokerSidePanel(PokerGame& game, QWidget* parent) : QWidget(paren
     m_logArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_logArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_logArea->viewport()->setAutoFillBackground(false);
+    // Thin indicators that suit the dark panel.
+    m_logArea->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 7px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     m_log->setAutoFillBackground(false);
     column->addWidget(m_logArea, 1);
     connect(m_logArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,

@@ -6,6 +6,7 @@
 #include "games/poker/ui/poker_player_seat.h"
 #include "games/poker/ui/poker_style.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,13 +69,46 @@ PokerSeatState PokerTableView::seatState(const PokerGame& game, int index) {
     return s;
 }
 
+void PokerTableView::setSeatLayer(QWidget* layer) {
+    if (!layer || layer == m_seatLayer) return;
+    m_seatLayer = layer;
+    // Follow the table wherever the widgets between it and the layer move it.
+    for (QWidget* w = parentWidget(); w && w != layer; w = w->parentWidget()) w->installEventFilter(this);
+    for (int id : {1, 2, 3, 0}) {
+        m_seats[size_t(id)]->setParent(layer);
+        m_seats[size_t(id)]->raise();
+    }
+    placeSeats();
+    updateSeatVisibility();
+}
+
+bool PokerTableView::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) placeSeats();
+    return false;
+}
+
+void PokerTableView::showEvent(QShowEvent*) {
+    placeSeats();
+    updateSeatVisibility();
+}
+
+void PokerTableView::hideEvent(QHideEvent*) {
+    updateSeatVisibility();
+}
+
+void PokerTableView::updateSeatVisibility() {
+    const bool seated = m_game.players().size() == 4;
+    // Seats on a layer of their own go with the table.
+    const bool shown = seated && (m_seatLayer == this || isVisibleTo(m_seatLayer));
+    for (PokerPlayerSeat* seat : m_seats) seat->setVisible(shown);
+}
+
 void PokerTableView::refresh() {
     const bool seated = m_game.players().size() == 4;
     for (int id = 0; id < 4; ++id) {
-        PokerPlayerSeat* seat = m_seats[size_t(id)];
-        if (seated) seat->setState(seatState(m_game, id));
-        seat->setVisible(seated);
+        if (seated) m_seats[size_t(id)]->setState(seatState(m_game, id));
     }
+    updateSeatVisibility();
     m_boardHighlight->setTarget(PokerCardView::highlightScale(m_game.lastResult().has_value()));
     placeSeats();
     update();
@@ -84,11 +118,16 @@ void PokerTableView::resizeEvent(QResizeEvent*) {
     placeSeats();
 }
 
+void PokerTableView::moveEvent(QMoveEvent*) {
+    placeSeats();
+}
+
 void PokerTableView::placeSeats() {
+    const QPointF origin = m_seatLayer == this ? QPointF() : QPointF(mapTo(m_seatLayer, QPoint(0, 0)));
     for (int id = 0; id < 4; ++id) {
         PokerPlayerSeat* seat = m_seats[size_t(id)];
         const QPointF centre(kSeatCentres[size_t(id)].x() * width(), kSeatCentres[size_t(id)].y() * height());
-        const QPointF topLeft = centre - seat->contentCenter();
+        const QPointF topLeft = origin + centre - seat->contentCenter();
         seat->move(int(std::lround(topLeft.x())), int(std::lround(topLeft.y())));
     }
 }
