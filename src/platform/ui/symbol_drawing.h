@@ -34,3 +34,7 @@ const std::map<QString, SymbolDrawing>& fileSymbolDrawings();
 // Gifts, speech bubbles, the paper plane, clocks and the other pictograms
 // of the community page; paintSymbol looks here too.
 const std::map<QString, SymbolDrawing>& socialSymbolDrawings();
+
+// The weapons, headgear and group marks of the hero cards and the metrics
+// of their page; paintSymbol looks here too.
+const std::map<QString, SymbolDrawing>& heroCardSymbolDrawings();
