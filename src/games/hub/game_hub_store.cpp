@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QList<qint64> kStandardStakes{50, 100, 200, 500, 1000};
@@ -15,8 +18,8 @@ const QList<qint64> kStandardStakes{50, 100, 200, 500, 1000};
 // a − b, held at the ends of the 64-bit range.
 qint64 saturatingDifference(qint64 a, qint64 b) {
     qint64 result = 0;
-    if (__builtin_sub_overflow(a, b, &result)) return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return result;
+    if (!__builtin_sub_overflow(a, b, &result)) return result;
+    return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
 } // namespace

@@ -261,7 +261,11 @@ void DunmereGameHubStore::sendHeadMove(const Ticket& sent) {
                            {"toColumn", command.destination}};
     m_api->spiderAction(kMovePath, body, command.gameID, sent.token, this,
                         [this, sent, command](KestovaGameResult<KestovaSpiderResponse> result) {
-                            if (!isCurrent(sent)) return stopMoveSynchronizer();
+                            if (!isCurrent(sent)) {
+                                // Sent for a session that has ended: the moves behind it go too.
+                                m_pendingSpiderMoves.clear();
+                                return stopMoveSynchronizer();
+                            }
                             if (const auto* error = std::get_if<KestovaGameAPIError>(&result)) {
                                 // A refused move abandons every move queued behind it.
                                 m_pendingSpiderMoves.clear();
