@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -110,7 +109,7 @@ void PokerActionBar::refresh() {
         m_slider->setRange(int(lower), int(upper));
         m_slider->setValue(int(shown));
     }
-    m_raiseCaption->setText(QStringLiteral("加注至 ") + QLocale().toString(qint64(std::trunc(shown))) +
+    m_raiseCaption->setText(QStringLiteral("加注至 ") + PokerGame::formattedPoints(qint64(std::trunc(shown))) +
                             QStringLiteral(" / Raise"));
 
     m_call->setLabel(m_game.callButtonTitle());

@@ -1,11 +1,11 @@
 #include "games/poker/ui/poker_player_seat.h"
 
+#include "games/poker/poker_game.h"
 #include "games/poker/ui/poker_animated_value.h"
 #include "games/poker/ui/poker_card_view.h"
 #include "games/poker/ui/poker_style.h"
 
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,10 +29,6 @@ QFont chipsFont() { return PokerStyle::font(10, QFont::Bold); }
 QFont betFont() { return PokerStyle::font(8, QFont::Medium); }
 QFont badgeTextFont() { return PokerStyle::font(10, QFont::DemiBold); }
 
-QString groupedPoints(qint64 amount) {
-    return QLocale().toString(amount);
-}
-
 bool showsBet(const PokerPlayer& player) {
     return player.bet >= 1 && !player.folded;
 }
@@ -42,11 +38,11 @@ QString seatName(const PokerPlayer& player) {
 }
 
 QString chipsText(const PokerPlayer& player) {
-    return groupedPoints(player.chips) + QStringLiteral(" PTS");
+    return PokerGame::formattedPoints(player.chips) + QStringLiteral(" PTS");
 }
 
 QString betText(const PokerPlayer& player) {
-    return QStringLiteral("本轮 ") + groupedPoints(player.bet) + QStringLiteral(" / Bet");
+    return QStringLiteral("本轮 ") + PokerGame::formattedPoints(player.bet) + QStringLiteral(" / Bet");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "games/poker/ui/poker_result_overlay.h"
 
+#include "games/poker/poker_game.h"
 #include "games/poker/ui/poker_icon_label.h"
 #include "games/poker/ui/poker_prominent_button.h"
 #include "games/poker/ui/poker_style.h"
@@ -7,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 
 using namespace PokerStyle;
@@ -100,7 +100,7 @@ QString PokerResultOverlay::titleText() const {
 }
 
 QString PokerResultOverlay::potText() const {
-    return QStringLiteral("底池 ") + QLocale().toString(m_inputs.result.potAmount) + QStringLiteral(" PTS · ") +
+    return QStringLiteral("底池 ") + PokerGame::formattedPoints(m_inputs.result.potAmount) + QStringLiteral(" PTS · ") +
            m_inputs.result.reason;
 }
 
