@@ -167,7 +167,7 @@ ShuihuStageColumn::ShuihuStageColumn(ShuihuPageState& state, std::function<void(
     column->addWidget(m_drawButton);
 
     m_signIn = new QPushButton(u"前往登录 / Go to Sign In"_s, this);
-    m_signIn->setObjectName(u"shuihuSignInLink"_s);
+    m_signIn->setObjectName(u"openCommunity"_s);  // the name every game page gives its way to sign in
     m_signIn->setFlat(true);
     m_signIn->setCursor(Qt::PointingHandCursor);
     m_signIn->setIcon(symbolIcon(u"person.crop.circle.badge.checkmark"_s, shuihuColor(0.0, 0.4, 0.85)));
