@@ -1,6 +1,7 @@
 #include "dashboard/dashboard_view.h"
 
 #include "cleanup/ui/disk_cleanup_view.h"
+#include "community/page/community_view.h"
 #include "dashboard/cockpit_page.h"
 #include "dashboard/cockpit_painting.h"
 #include "dashboard/model/cockpit_theme.h"
@@ -21,7 +22,6 @@
 
 // The pages that other folders provide. Each line names the page's class;
 // when a page lands, its include replaces the stand-in's line.
-using placeholder::CommunityView;
 using placeholder::PokerGameView;
 using placeholder::SpiderGameView;
 using placeholder::ShuihuCardGameView;

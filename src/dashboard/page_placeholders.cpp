@@ -36,8 +36,6 @@ PendingPage::PendingPage(const QString& title, QWidget* parent) : QWidget(parent
     column->addStretch(1);
 }
 
-CommunityView::CommunityView(QWidget* parent) : PendingPage(QStringLiteral("用户交流 / Community"), parent) {}
-
 PokerGameView::PokerGameView(std::function<void()> onOpenCommunity, qint64, int, int, QWidget* parent)
     : PendingPage(QStringLiteral("积分牌桌 / Poker"), parent) {
     layout()->addWidget(communityLink(onOpenCommunity, this));

@@ -20,13 +20,6 @@ public:
     PendingPage(const QString& title, QWidget* parent);
 };
 
-// Observes the shared community account itself.
-class CommunityView final : public PendingPage {
-    Q_OBJECT
-public:
-    explicit CommunityView(QWidget* parent = nullptr);
-};
-
 // The real page also takes the shared community account and owns its game.
 class PokerGameView final : public PendingPage {
     Q_OBJECT
