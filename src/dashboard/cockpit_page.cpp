@@ -80,7 +80,7 @@ CockpitPage::CockpitPage(QWidget* parent)
     top->addWidget(m_codexQuota, 0, Qt::AlignTop);
 
     // Room for the panels' shadows, which this page paints.
-    setContentsMargins(0, 0, 0, 16);
+    setContentsMargins(0, 0, 0, 20);
 
     connect(m_diskHealth, &DiskHealthPanel::checkRequested, this, &CockpitPage::checkRequested);
     m_timeline.setSingleShot(true);
@@ -133,21 +133,22 @@ void CockpitPage::setClock(Clock clock) {
 void CockpitPage::render(const CockpitInputs& inputs) {
     const bool sessionChanged = inputs.sessionStartedAt != m_inputs.sessionStartedAt;
     m_inputs = inputs;
-    const auto gauges = systemHealthGaugeFields(inputs.system);
+    const CockpitTheme theme = cockpitTheme(this);
+    const auto gauges = systemHealthGaugeFields(inputs.system, theme);
     for (int i = 0; i < 3; ++i) m_systemGauges[i]->setFields(gauges[i]);
     renderDiskAnalysis();
     const CodexQuotaPanelFields quota = codexQuotaPanelFields(inputs.codexQuota);
     m_fiveHour->setFields(quota.fiveHour);
     m_weekly->setFields(quota.weekly);
     m_plan->setFields(quota.plan);
-    m_diskHealth->setFields(diskHealthPanelFields(inputs.system.diskCapacity, cockpitTheme(this).sportMode));
+    m_diskHealth->setFields(diskHealthPanelFields(inputs.system.diskCapacity, theme));
     if (sessionChanged || !m_timeline.isActive()) scheduleTimeline();
 }
 
 void CockpitPage::renderCheck(const DiskHealthCheckView& view) { m_diskHealth->setCheckView(view); }
 
 void CockpitPage::renderDiskAnalysis() {
-    const DiskAnalysisPanelFields fields = diskAnalysisPanelFields(m_inputs, m_clock());
+    const DiskAnalysisPanelFields fields = diskAnalysisPanelFields(m_inputs, m_clock(), cockpitTheme(this));
     m_diskAnalysis->setSubtitle(fields.subtitle);
     m_diskUsed->setFields(fields.diskUsed);
     m_growth->setFields(fields.growth);
@@ -198,7 +199,7 @@ std::array<SummaryPill*, 7> makeCockpitSummaryPills(QWidget* parent) {
 }
 
 void renderCockpitSummaryPills(const std::array<SummaryPill*, 7>& pills, const CockpitInputs& inputs) {
-    const auto fields = summaryPillFields(inputs);
+    const auto fields = summaryPillFields(inputs, cockpitTheme(pills[0]));
     for (size_t i = 0; i < pills.size(); ++i)
         if (pills[i]) pills[i]->setFields(fields[i]);
 }

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 constexpr char kThemeProperty[] = "cockpitSportMode";
 }  // namespace
@@ -89,16 +91,20 @@ void paintRoundedCard(QPainter& painter, const QRectF& rect, double radius, cons
 }
 
 void paintPanelShadow(QPainter& painter, const QRectF& panelRect, double radius) {
-    // A blur of 12 approximated by widening, fading outlines, 8 down.
+    // A blur of 12 approximated by rounded outlines from 12 inside to 12
+    // outside the shape, 8 down: the opacity ramps from 0.28 to 0 across the
+    // edge, half of it at the edge itself, as a blurred edge does.
     constexpr double kBlur = 12, kOffset = 8;
+    constexpr int kLayers = 12;
     const QRectF area = panelRect.adjusted(-kBlur, -kBlur, kBlur, kBlur + kOffset);
     paintCached(painter, area, QStringLiteral("shadow|%1").arg(radius), [&](QPainter& p, const QRectF& r) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgbF(0, 0, 0, float(0.28 / 6)));
+        p.setBrush(QColor::fromRgbF(0, 0, 0, float(0.28 / kLayers)));
         const QRectF base = r.adjusted(kBlur, kBlur + kOffset, -kBlur, -kBlur);
-        for (int i = 6; i >= 1; --i) {
-            const double spread = 2.0 * i;
-            p.drawRoundedRect(base.adjusted(-spread, -spread, spread, spread), radius + spread, radius + spread);
+        for (int i = 0; i < kLayers; ++i) {
+            const double spread = -kBlur + 2 * kBlur * (i + 0.5) / kLayers;
+            const double corner = std::max(0.0, radius + spread);
+            p.drawRoundedRect(base.adjusted(-spread, -spread, spread, spread), corner, corner);
         }
     });
 }

@@ -161,7 +161,7 @@ TEST(CockpitValues, CodexPanelWithOnlyAWeeklyWindow) {
 TEST(CockpitValues, DiskHealthPanelWithoutSignals) {
     DiskCapacity disk{1000, 500, {}};
     disk.health.sourceDescription = "Volume health signals only";
-    const DiskHealthPanelFields panel = diskHealthPanelFields(disk, false);
+    const DiskHealthPanelFields panel = diskHealthPanelFields(disk);
     EXPECT_EQ(panel.subtitle, "内部硬盘 / Internal disk · 仅卷状态信号 / Volume health signals only");
     EXPECT_EQ(panel.score.score, 100 - 8 - 10 - 5);
     EXPECT_EQ(panel.score.status, "注意 / Attention");
@@ -173,8 +173,11 @@ TEST(CockpitValues, DiskHealthPanelWithoutSignals) {
         EXPECT_EQ(panel.tiles[i].tint, PlatformColors::secondary()) << i;
     }
     EXPECT_EQ(panel.tiles[2].detail, "读 -- · 写 -- · 重试 -- / R · W · retries");
-    EXPECT_TRUE(diskHealthPanelFields(disk, true).subtitle.isEmpty());
-    EXPECT_TRUE(diskHealthPanelFields(disk, true).score.compact);
+    EXPECT_TRUE(diskHealthPanelFields(disk, {true}).subtitle.isEmpty());
+    EXPECT_TRUE(diskHealthPanelFields(disk, {true}).score.compact);
+    // The unknown tiles stay readable on the sport look's dark cards.
+    EXPECT_EQ(diskHealthPanelFields(disk, {true}).tiles[1].tint, PlatformColors::secondary({true}));
+    EXPECT_GT(PlatformColors::secondary({true}).lightness(), 200);
 }
 
 TEST(CockpitValues, DiskHealthSignals) {
@@ -186,7 +189,7 @@ TEST(CockpitValues, DiskHealthSignals) {
     disk.health.readRetries = 4;
     disk.health.isVolumeReadOnly = true;
     disk.health.smartCapable = false;
-    DiskHealthPanelFields panel = diskHealthPanelFields(disk, false);
+    DiskHealthPanelFields panel = diskHealthPanelFields(disk);
     EXPECT_EQ(panel.subtitle, "Samsung SSD · SSD · odd source");
     EXPECT_EQ(panel.tiles[1].value, "只读 / Read-only");
     EXPECT_EQ(panel.tiles[1].tint, DashboardPalette::red());
@@ -200,7 +203,7 @@ TEST(CockpitValues, DiskHealthSignals) {
     disk.health.writeErrors = 1;
     disk.health.smartCapable = true;
     disk.health.isVolumeReadOnly = false;
-    panel = diskHealthPanelFields(disk, false);
+    panel = diskHealthPanelFields(disk);
     EXPECT_EQ(panel.tiles[2].value, "3 · 检查 / Check");
     EXPECT_EQ(panel.tiles[2].tint, DashboardPalette::red());
     EXPECT_EQ(panel.tiles[1].value, "可写 / Writable");

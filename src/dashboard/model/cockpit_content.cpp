@@ -56,7 +56,7 @@ StatusRowFields sinceLaunchRow(const QString& title, std::optional<quint64> byte
 
 }  // namespace
 
-std::array<SummaryPillFields, 7> summaryPillFields(const CockpitInputs& inputs) {
+std::array<SummaryPillFields, 7> summaryPillFields(const CockpitInputs& inputs, CockpitTheme theme) {
     const SystemSnapshot& system = inputs.system;
     const QList<DashboardTrendSample>& trend = inputs.trend;
     const double diskUsed = diskUsedPercent(system.diskCapacity);
@@ -82,21 +82,21 @@ std::array<SummaryPillFields, 7> summaryPillFields(const CockpitInputs& inputs) 
          trendPoints(trend, &DashboardTrendSample::diskWriteActivityPercent), PlatformColors::purple()},
         {QStringLiteral("电池 / Battery"), percentText(system.battery.percent),
          localizedStatusText(system.battery.statusText), percentFraction(system.battery.percent),
-         trendPoints(trend, &DashboardTrendSample::batteryPercent), batteryTint(system.battery.percent)},
+         trendPoints(trend, &DashboardTrendSample::batteryPercent), batteryTint(system.battery.percent, theme)},
         {QStringLiteral("Codex 5小时 / 一周"), codexWindowsText(inputs.codexQuota),
          QStringLiteral("五小时 / 5h · 一周 / 1w"), percentFraction(remainingOf(fiveHour)),
          trendPoints(trend, &DashboardTrendSample::codexRemainingPercent), PlatformColors::purple()},
     }};
 }
 
-std::array<MetricGaugeFields, 3> systemHealthGaugeFields(const SystemSnapshot& system) {
+std::array<MetricGaugeFields, 3> systemHealthGaugeFields(const SystemSnapshot& system, CockpitTheme theme) {
     return {{
         {QStringLiteral("处理器 / CPU"), percentText(system.cpuUsage), system.cpuUsage,
          QStringLiteral("当前负载 / Current load"), DashboardPalette::red()},
         {QStringLiteral("内存 / Memory"), percentText(system.memoryUsedPercent), system.memoryUsedPercent,
          memoryDetailText(system), DashboardPalette::cyan()},
         {QStringLiteral("电池 / Battery"), percentText(system.battery.percent), system.battery.percent,
-         localizedStatusText(system.battery.statusText), batteryTint(system.battery.percent)},
+         localizedStatusText(system.battery.statusText), batteryTint(system.battery.percent, theme)},
     }};
 }
 
@@ -111,7 +111,7 @@ CodexQuotaPanelFields codexQuotaPanelFields(const CodexQuotaSnapshot& quota) {
     };
 }
 
-DiskAnalysisPanelFields diskAnalysisPanelFields(const CockpitInputs& inputs, const QDateTime& now) {
+DiskAnalysisPanelFields diskAnalysisPanelFields(const CockpitInputs& inputs, const QDateTime& now, CockpitTheme theme) {
     const DiskCapacity& disk = inputs.system.diskCapacity;
     const DiskIOSnapshot& io = inputs.system.diskIO;
     const double used = diskUsedPercent(disk);
@@ -122,7 +122,7 @@ DiskAnalysisPanelFields diskAnalysisPanelFields(const CockpitInputs& inputs, con
          DashboardPalette::orange()},
         {QStringLiteral("启动后增长 / Since Launch Growth"),
          growth ? formatSignedBytes(*growth) : QString::fromUtf8(kLearningValueText),
-         localizedStatusText(inputs.diskGrowth.statusText), growthTint(growth)},
+         localizedStatusText(inputs.diskGrowth.statusText), growthTint(growth, theme)},
         sinceLaunchRow(QStringLiteral("启动后读取 / Since Launch Read"), io.readBytes24h, TransferDirection::read,
                        io.readBytesPerSecond, DashboardPalette::cyan()),
         sinceLaunchRow(QStringLiteral("启动后写入 / Since Launch Write"), io.writeBytes24h, TransferDirection::write,
@@ -130,7 +130,8 @@ DiskAnalysisPanelFields diskAnalysisPanelFields(const CockpitInputs& inputs, con
     };
 }
 
-DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, bool sportMode) {
+DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, CockpitTheme theme) {
+    const bool sportMode = theme.sportMode;
     const DiskHealthAssessment assessment = disk.healthAssessment();
     const DiskHealthSnapshot& health = disk.health;
     const QColor levelColor = diskHealthLevelColor(assessment.level);
@@ -139,7 +140,7 @@ DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, bool sport
     const QString volumeValue = !readOnly ? QString::fromUtf8(kUnknownDisplayText)
                                 : *readOnly ? QStringLiteral("只读 / Read-only")
                                             : QStringLiteral("可写 / Writable");
-    const QColor volumeTint = !readOnly ? PlatformColors::secondary()
+    const QColor volumeTint = !readOnly ? PlatformColors::secondary(theme)
                               : *readOnly ? DashboardPalette::red()
                                           : DashboardPalette::green();
     const std::optional<bool> smart = health.smartCapable;
@@ -158,11 +159,11 @@ DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, bool sport
             {QStringLiteral("数据卷 / Volume"), volumeValue, QStringLiteral("用户数据卷状态 / Data volume state"),
              QStringLiteral("externaldrive.badge.checkmark"), volumeTint},
             {QStringLiteral("I/O 错误 / Errors"), ioErrorValueText(health), ioErrorDetailText(health),
-             QStringLiteral("waveform.path.ecg"), ioErrorTint(health)},
+             QStringLiteral("waveform.path.ecg"), ioErrorTint(health, theme)},
             {QStringLiteral("SMART 接口 / Interface"), smartValue,
              QStringLiteral("完整自检需系统权限 / Full self-test needs system access"),
              QStringLiteral("checkmark.shield"),
-             smart.value_or(false) ? DashboardPalette::cyan() : PlatformColors::secondary()},
+             smart.value_or(false) ? DashboardPalette::cyan() : PlatformColors::secondary(theme)},
         }},
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/model/cockpit_theme.h"
 #include "monitoring/codex_quota_snapshot.h"
 #include "monitoring/dashboard_trend_sample.h"
 #include "monitoring/disk_history_records.h"
@@ -81,8 +82,10 @@ CockpitInputs cockpitInputs(const AppState& state);
 QList<double> trendPoints(const QList<DashboardTrendSample>& samples,
                           std::optional<double> DashboardTrendSample::*field);
 
-std::array<SummaryPillFields, 7> summaryPillFields(const CockpitInputs& inputs);
-std::array<MetricGaugeFields, 3> systemHealthGaugeFields(const SystemSnapshot& system);
+// The builders below take the theme only for the desktop's secondary colour,
+// which differs between the looks.
+std::array<SummaryPillFields, 7> summaryPillFields(const CockpitInputs& inputs, CockpitTheme theme = {});
+std::array<MetricGaugeFields, 3> systemHealthGaugeFields(const SystemSnapshot& system, CockpitTheme theme = {});
 
 struct CodexQuotaPanelFields {
     MetricGaugeFields fiveHour;
@@ -101,7 +104,8 @@ struct DiskAnalysisPanelFields {
     friend bool operator==(const DiskAnalysisPanelFields&, const DiskAnalysisPanelFields&) = default;
 };
 // `now` is the time of the panel's one-minute timeline.
-DiskAnalysisPanelFields diskAnalysisPanelFields(const CockpitInputs& inputs, const QDateTime& now);
+DiskAnalysisPanelFields diskAnalysisPanelFields(const CockpitInputs& inputs, const QDateTime& now,
+                                                CockpitTheme theme = {});
 
 struct DiskHealthPanelFields {
     QString subtitle;  // empty in the sport look
@@ -110,4 +114,4 @@ struct DiskHealthPanelFields {
     std::array<DiskHealthSignalFields, 4> tiles;  // free space, volume, I/O errors, SMART
     friend bool operator==(const DiskHealthPanelFields&, const DiskHealthPanelFields&) = default;
 };
-DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, bool sportMode);
+DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, CockpitTheme theme = {});

@@ -18,7 +18,9 @@ QColor indigo() { return rgb(0.345, 0.337, 0.839); }
 QColor blue() { return rgb(0.0, 0.478, 1.0); }
 QColor green() { return rgb(0.204, 0.78, 0.349); }
 QColor accent() { return blue(); }
-QColor secondary() { return rgb(0, 0, 0, 0.5); }
+QColor secondary(CockpitTheme theme) {
+    return theme.sportMode ? QColor(235, 235, 245, 153) : QColor(60, 60, 67, 153);
+}
 }  // namespace PlatformColors
 
 const CockpitColors& CockpitColors::of(CockpitTheme theme) {

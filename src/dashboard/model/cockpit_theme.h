@@ -18,7 +18,9 @@ QColor green();
 }  // namespace DashboardPalette
 
 // Stand-ins for the desktop's named colours, which elsewhere follow the
-// light or dark appearance. Fixed light-appearance values, kept here only.
+// light or dark appearance. Fixed light-appearance values, kept here only;
+// the secondary foreground also has its dark value, because the sport look
+// turns the dashboard dark and a light-appearance grey would vanish there.
 namespace PlatformColors {
 QColor red();
 QColor purple();
@@ -27,7 +29,7 @@ QColor blue();
 QColor green();
 QColor accent();
 // Foreground of secondary content.
-QColor secondary();
+QColor secondary(CockpitTheme theme = {});
 }  // namespace PlatformColors
 
 // The colour roles every cockpit component shares, per look.

@@ -31,8 +31,8 @@ QString memoryDetailText(const SystemSnapshot& system) {
     return formatBytes(*system.memoryUsedBytes) + QStringLiteral(" / ") + formatBytes(*system.memoryTotalBytes);
 }
 
-QColor batteryTint(std::optional<double> batteryPercent) {
-    if (!batteryPercent) return PlatformColors::secondary();
+QColor batteryTint(std::optional<double> batteryPercent, CockpitTheme theme) {
+    if (!batteryPercent) return PlatformColors::secondary(theme);
     if (*batteryPercent < 20) return PlatformColors::red();
     if (*batteryPercent < 50) return DashboardPalette::orange();
     return DashboardPalette::green();
@@ -84,8 +84,8 @@ QString diskCapacityDetailText(const DiskCapacity& disk) {
            QStringLiteral(" total");
 }
 
-QColor growthTint(std::optional<qint64> growthBytes) {
-    if (!growthBytes) return PlatformColors::secondary();
+QColor growthTint(std::optional<qint64> growthBytes, CockpitTheme theme) {
+    if (!growthBytes) return PlatformColors::secondary(theme);
     return *growthBytes > 0 ? DashboardPalette::orange() : DashboardPalette::green();
 }
 
@@ -149,9 +149,9 @@ QString ioErrorDetailText(const DiskHealthSnapshot& health) {
            countText(sumOf(health.readRetries, health.writeRetries)) + QStringLiteral(" / R · W · retries");
 }
 
-QColor ioErrorTint(const DiskHealthSnapshot& health) {
+QColor ioErrorTint(const DiskHealthSnapshot& health, CockpitTheme theme) {
     const std::optional<quint64> errors = sumOf(health.readErrors, health.writeErrors);
-    if (!errors) return PlatformColors::secondary();
+    if (!errors) return PlatformColors::secondary(theme);
     return *errors == 0 ? DashboardPalette::green() : DashboardPalette::red();
 }
 

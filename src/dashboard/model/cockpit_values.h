@@ -26,7 +26,7 @@ QString roundedPercentText(double percent);
 
 // "<used> / <total>" of the memory, or "未报告 / Not reported".
 QString memoryDetailText(const SystemSnapshot& system);
-QColor batteryTint(std::optional<double> batteryPercent);
+QColor batteryTint(std::optional<double> batteryPercent, CockpitTheme theme = {});
 // "5h <percent> · 1w <percent>" of the effective quota windows.
 QString codexWindowsText(const CodexQuotaSnapshot& quota);
 
@@ -39,7 +39,7 @@ QColor freeSpaceTint(const DiskCapacity& disk);
 
 // Disk analysis column.
 QString diskCapacityDetailText(const DiskCapacity& disk);
-QColor growthTint(std::optional<qint64> growthBytes);
+QColor growthTint(std::optional<qint64> growthBytes, CockpitTheme theme = {});
 enum class TransferDirection { read, write };
 // "实时读取 / Live read 12 MB/s", or "... 学习中 / learning" without a rate.
 QString liveRateDetailText(TransferDirection direction, std::optional<quint64> bytesPerSecond);
@@ -50,7 +50,7 @@ QColor diskHealthLevelColor(DiskHealthLevel level);
 QString diskHealthSubtitle(const DiskCapacity& disk);
 QString ioErrorValueText(const DiskHealthSnapshot& health);
 QString ioErrorDetailText(const DiskHealthSnapshot& health);
-QColor ioErrorTint(const DiskHealthSnapshot& health);
+QColor ioErrorTint(const DiskHealthSnapshot& health, CockpitTheme theme = {});
 // Time of day with seconds in the user's locale, for "上次检测 / Last check".
 QString checkTimeText(const QDateTime& checkedAt);
 
