@@ -1,5 +1,6 @@
 #include "cleanup/ui/disk_cleanup_controls.h"
 
+#include "platform/ui/colored_label.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/painted_icon.h"
 #include "platform/ui/text_styles.h"
@@ -9,14 +10,6 @@
 #include <QTime>
 
 namespace {
-
-QString cssColor(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
-}
 
 // A small indeterminate progress mark: an arc that turns with the clock,
 // once a second.
@@ -43,14 +36,7 @@ constexpr int kTurnInterval = 80;
 } // namespace
 
 QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    label->setPalette(palette);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return coloredLabel(text, font, color, parent);
 }
 
 DiskCleanupSymbolView::DiskCleanupSymbolView(QString symbol, QColor color, QSize box, double symbolSide,
@@ -176,19 +162,19 @@ DiskCleanupActionButton::DiskCleanupActionButton(Style style, const DiskCleanupP
                                      "QPushButton:hover { background: %5; }"
                                      "QPushButton:pressed { background: %6; }"
                                      "QPushButton:disabled { color: %7; }")
-                          .arg(cssColor(palette.textPrimary()), cssColor(palette.panelFill()),
-                               cssColor(diskCleanupFaded(palette.textSecondary(), 0.45)), padding,
-                               cssColor(diskCleanupFaded(palette.textSecondary(), 0.12)),
-                               cssColor(diskCleanupFaded(palette.textSecondary(), 0.22)),
-                               cssColor(diskCleanupFaded(palette.textSecondary(), 0.7))));
+                          .arg(styleSheetColor(palette.textPrimary()), styleSheetColor(palette.panelFill()),
+                               styleSheetColor(diskCleanupFaded(palette.textSecondary(), 0.45)), padding,
+                               styleSheetColor(diskCleanupFaded(palette.textSecondary(), 0.12)),
+                               styleSheetColor(diskCleanupFaded(palette.textSecondary(), 0.22)),
+                               styleSheetColor(diskCleanupFaded(palette.textSecondary(), 0.7))));
     } else {
         m_symbolColor = Qt::white;
         setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
                                      " border-radius: 6px; padding: %2; }"
                                      "QPushButton:pressed { background: %3; }"
                                      "QPushButton:disabled { color: rgba(255, 255, 255, 0.75); background: %4; }")
-                          .arg(cssColor(tint), padding, cssColor(tint.darker(118)),
-                               cssColor(diskCleanupFaded(tint, 0.4))));
+                          .arg(styleSheetColor(tint), padding, styleSheetColor(tint.darker(118)),
+                               styleSheetColor(diskCleanupFaded(tint, 0.4))));
     }
     m_turn.setInterval(kTurnInterval);
     connect(&m_turn, &QTimer::timeout, this, qOverload<>(&QWidget::update));

@@ -1,6 +1,7 @@
 #include "community/page/community_controls.h"
 
 #include "community/page/community_relative_time.h"
+#include "platform/ui/colored_label.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/text_styles.h"
 
@@ -13,24 +14,13 @@
 
 namespace {
 
-QString cssColor(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-}
-
 constexpr int kTurnInterval = 80;
 constexpr int kTurnSteps = 12;
 
 }  // namespace
 
 QLabel* communityLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    label->setPalette(palette);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return coloredLabel(text, font, color, parent);
 }
 
 QWidget* communitySymbolLabel(const QString& symbol, const QString& text, const QFont& font, const QColor& color,
@@ -53,8 +43,8 @@ void styleCommunityTextField(QLineEdit* field, const CommunityPalette& palette) 
     field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                                         " border-radius: 6px; padding: 3px 6px; }"
                                         "QLineEdit:focus { border: 1px solid %4; }")
-                             .arg(cssColor(palette.primaryText()), cssColor(palette.fieldFill()),
-                                  cssColor(palette.outline()), cssColor(communityFaded(palette.accent(), 0.7))));
+                             .arg(styleSheetColor(palette.primaryText()), styleSheetColor(palette.fieldFill()),
+                                  styleSheetColor(palette.outline()), styleSheetColor(communityFaded(palette.accent(), 0.7))));
     QPalette colours = field->palette();
     colours.setColor(QPalette::PlaceholderText, communityFaded(palette.secondaryText(), 0.8));
     field->setPalette(colours);
@@ -100,10 +90,10 @@ CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, Q
                                      " border-radius: 6px; padding: 3px 10px; }"
                                      "QPushButton:pressed { background: %4; }"
                                      "QPushButton:disabled { color: %5; }")
-                          .arg(cssColor(palette.primaryText()), cssColor(palette.panelFill()),
-                               cssColor(communityFaded(palette.secondaryText(), 0.45)),
-                               cssColor(communityFaded(palette.secondaryText(), 0.22)),
-                               cssColor(communityFaded(palette.secondaryText(), 0.7))));
+                          .arg(styleSheetColor(palette.primaryText()), styleSheetColor(palette.panelFill()),
+                               styleSheetColor(communityFaded(palette.secondaryText(), 0.45)),
+                               styleSheetColor(communityFaded(palette.secondaryText(), 0.22)),
+                               styleSheetColor(communityFaded(palette.secondaryText(), 0.7))));
         break;
     case Style::prominent:
         m_symbolColor = Qt::white;
@@ -111,14 +101,14 @@ CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, Q
                                      " border-radius: 6px; padding: 4px 11px; }"
                                      "QPushButton:pressed { background: %2; }"
                                      "QPushButton:disabled { color: rgba(255, 255, 255, 0.75); background: %3; }")
-                          .arg(cssColor(tint), cssColor(tint.darker(118)), cssColor(communityFaded(tint, 0.4))));
+                          .arg(styleSheetColor(tint), styleSheetColor(tint.darker(118)), styleSheetColor(communityFaded(tint, 0.4))));
         break;
     case Style::borderless:
         m_symbolColor = tint;
         setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 2px 4px; }"
                                      "QPushButton:pressed { color: %2; }"
                                      "QPushButton:disabled { color: %3; }")
-                          .arg(cssColor(tint), cssColor(tint.darker(130)), cssColor(communityFaded(tint, 0.4))));
+                          .arg(styleSheetColor(tint), styleSheetColor(tint.darker(130)), styleSheetColor(communityFaded(tint, 0.4))));
         break;
     }
 }
@@ -270,9 +260,9 @@ void CommunitySegmentedPicker::restyle() {
                                              " border-top-left-radius: %4; border-bottom-left-radius: %4;"
                                              " border-top-right-radius: %5; border-bottom-right-radius: %5;"
                                              " padding: 3px 10px; }")
-                                  .arg(cssColor(text),
-                                       cssColor(chosen ? communityFaded(m_palette.accent(), 0.22) : m_palette.fieldFill()),
-                                       cssColor(m_palette.outline()), left, right));
+                                  .arg(styleSheetColor(text),
+                                       styleSheetColor(chosen ? communityFaded(m_palette.accent(), 0.22) : m_palette.fieldFill()),
+                                       styleSheetColor(m_palette.outline()), left, right));
     }
 }
 
@@ -316,8 +306,8 @@ CommunityStepper::CommunityStepper(const CommunityPalette& palette, QWidget* par
         const QString radius = first ? QStringLiteral("border-top-left-radius: 6px; border-bottom-left-radius: 6px;")
                                      : QStringLiteral("border-top-right-radius: 6px; border-bottom-right-radius: 6px;");
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; %4 }")
-                                  .arg(cssColor(palette.primaryText()), cssColor(palette.fieldFill()),
-                                       cssColor(palette.outline()), radius));
+                                  .arg(styleSheetColor(palette.primaryText()), styleSheetColor(palette.fieldFill()),
+                                       styleSheetColor(palette.outline()), radius));
         connect(button, &QPushButton::clicked, this, [this, direction] { emit stepped(direction); });
         row->addWidget(button);
         return button;
