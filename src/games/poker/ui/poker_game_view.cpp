@@ -156,6 +156,8 @@ PokerGameView::PokerGameView(CommunityAccountStore& account, std::shared_ptr<Pok
     m_gate = new PokerNoticeOverlay(this);
     m_gate->setButton(QStringLiteral("person.crop.circle.badge.checkmark"), QStringLiteral("前往登录 / Go to Sign In"),
                       PokerStyle::font(13, QFont::DemiBold));
+    // The dashboard knows its pages' way to the sign-in form by this name.
+    m_gate->button()->setObjectName(QStringLiteral("openCommunity"));
     connect(m_gate, &PokerNoticeOverlay::buttonClicked, this, [this] {
         if (m_onOpenCommunity) m_onOpenCommunity();
     });

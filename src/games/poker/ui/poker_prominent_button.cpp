@@ -19,7 +19,7 @@ constexpr double kGap = 6;
 } // namespace
 
 PokerProminentButton::PokerProminentButton(QString symbol, QString label, QColor tint, QFont font, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_tint(tint), m_font(font) {
+    : QPushButton(parent), m_symbol(std::move(symbol)), m_tint(tint), m_font(font) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QColor>
 #include <QFont>
 
 // A filled, bordered button with a symbol before its label: the strong
 // action of a card (retry, next hand, sign in).
-class PokerProminentButton final : public QAbstractButton {
+class PokerProminentButton final : public QPushButton {
     Q_OBJECT
 public:
     PokerProminentButton(QString symbol, QString label, QColor tint, QFont font, QWidget* parent = nullptr);
