@@ -36,11 +36,6 @@ PendingPage::PendingPage(const QString& title, QWidget* parent) : QWidget(parent
     column->addStretch(1);
 }
 
-PokerGameView::PokerGameView(std::function<void()> onOpenCommunity, qint64, int, int, QWidget* parent)
-    : PendingPage(QStringLiteral("积分牌桌 / Poker"), parent) {
-    layout()->addWidget(communityLink(onOpenCommunity, this));
-}
-
 SpiderGameView::SpiderGameView(std::function<void()> onOpenCommunity, QWidget* parent)
     : PendingPage(QStringLiteral("蜘蛛纸牌 / Spider"), parent) {
     layout()->addWidget(communityLink(onOpenCommunity, this));

@@ -20,14 +20,6 @@ public:
     PendingPage(const QString& title, QWidget* parent);
 };
 
-// The real page also takes the shared community account and owns its game.
-class PokerGameView final : public PendingPage {
-    Q_OBJECT
-public:
-    PokerGameView(std::function<void()> onOpenCommunity, qint64 dailyLimitFallback, int tableHeight,
-                  int playAreaHeight, QWidget* parent = nullptr);
-};
-
 // The real page also takes the shared games model and community account.
 class SpiderGameView final : public PendingPage {
     Q_OBJECT
