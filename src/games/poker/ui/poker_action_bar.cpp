@@ -3,6 +3,7 @@
 #include "games/poker/poker_game.h"
 #include "games/poker/ui/poker_action_button.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/ui/colored_label.h"
 #include "platform/ui/system_colors.h"
 
 #include <QHBoxLayout>
@@ -41,9 +42,9 @@ PokerActionBar::PokerActionBar(PokerGame& game, std::function<bool()> canDeal, s
     auto* handColumn = new QVBoxLayout(hand);
     handColumn->setContentsMargins(0, 0, 0, 0);
     handColumn->setSpacing(3);
-    handColumn->addWidget(label(QStringLiteral("当前牌力 / Hand"), PokerStyle::font(10, QFont::DemiBold), white(0.48), hand));
-    m_strength = label(QString(), PokerStyle::font(15, QFont::Bold), Qt::white, hand);
-    m_insight = label(QString(), PokerStyle::font(10), white(0.52), hand);
+    handColumn->addWidget(coloredLabel(QStringLiteral("当前牌力 / Hand"), PokerStyle::font(10, QFont::DemiBold), white(0.48), hand));
+    m_strength = coloredLabel(QString(), PokerStyle::font(15, QFont::Bold), Qt::white, hand);
+    m_insight = coloredLabel(QString(), PokerStyle::font(10), white(0.52), hand);
     handColumn->addWidget(m_strength);
     handColumn->addWidget(m_insight);
     row->addWidget(hand, 0, Qt::AlignVCenter);
@@ -52,7 +53,7 @@ PokerActionBar::PokerActionBar(PokerGame& game, std::function<bool()> canDeal, s
     auto* raiseColumn = new QVBoxLayout(m_raiseColumn);
     raiseColumn->setContentsMargins(0, 0, 0, 0);
     raiseColumn->setSpacing(4);
-    m_raiseCaption = label(QString(), PokerStyle::font(11, QFont::DemiBold), tableGold(), m_raiseColumn);
+    m_raiseCaption = coloredLabel(QString(), PokerStyle::font(11, QFont::DemiBold), tableGold(), m_raiseColumn);
     m_slider = new QSlider(Qt::Horizontal, m_raiseColumn);
     m_slider->setMinimumWidth(120);
     m_slider->setMaximumWidth(200);

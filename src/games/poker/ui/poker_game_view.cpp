@@ -12,6 +12,7 @@
 #include "games/poker/ui/poker_score_metric.h"
 #include "games/poker/ui/poker_side_panel.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/ui/colored_label.h"
 #include "games/poker/ui/poker_table_view.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/system_colors.h"
@@ -137,7 +138,7 @@ PokerGameView::PokerGameView(CommunityAccountStore& account, std::shared_ptr<Pok
     playArea->addWidget(m_sidePanel, 0, Qt::AlignTop);
     column->addLayout(playArea);
 
-    auto* footer = label(QStringLiteral("Kestova Dunmere积分 · 仅供娱乐 · 不可兑换现金 / Kestova Dunmere points are for "
+    auto* footer = coloredLabel(QStringLiteral("Kestova Dunmere积分 · 仅供娱乐 · 不可兑换现金 / Kestova Dunmere points are for "
                                         "entertainment only and have no cash value"),
                          PokerStyle::font(10), white(0.38), this);
     footer->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "games/poker/ui/poker_prominent_button.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/ui/colored_label.h"
 #include "platform/ui/system_colors.h"
 #include "platform/ui/text_styles.h"
 
@@ -29,10 +30,10 @@ PokerNoticeOverlay::PokerNoticeOverlay(QWidget* parent) : PokerOverlay(noticeSty
     QVBoxLayout* column = cardLayout();
     m_symbol = new PokerSymbolView(QString(), Qt::white, 38, card());
     column->addWidget(m_symbol, 0, Qt::AlignHCenter);
-    m_title = label(QString(), textStyleFont(TextStyle::title2, QFont::Bold), Qt::white, card());
+    m_title = coloredLabel(QString(), textStyleFont(TextStyle::title2, QFont::Bold), Qt::white, card());
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title, 0, Qt::AlignHCenter);
-    m_message = label(QString(), textStyleFont(TextStyle::callout), white(0.68), card());
+    m_message = coloredLabel(QString(), textStyleFont(TextStyle::callout), white(0.68), card());
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setMaximumWidth(420);

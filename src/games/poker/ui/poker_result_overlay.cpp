@@ -4,6 +4,7 @@
 #include "games/poker/ui/poker_icon_label.h"
 #include "games/poker/ui/poker_prominent_button.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/ui/colored_label.h"
 #include "platform/ui/system_colors.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ public:
     explicit HandTypeLabel(QWidget* parent) : QLabel(parent) {
         setFont(PokerStyle::font(13, QFont::Bold));
         setStyleSheet(QStringLiteral("QLabel { color: black; background: %1; border-radius: %2px; padding: 5px 12px; }")
-                          .arg(tableGold().name())
+                          .arg(styleSheetColor(tableGold()))
                           .arg(fontMetrics().height() / 2 + 5));
     }
 };
@@ -44,13 +45,13 @@ PokerResultOverlay::PokerResultOverlay(PokerResultInputs inputs, std::function<v
     QVBoxLayout* column = cardLayout();
     m_symbol = new PokerSymbolView(QString(), Qt::white, 44, card());
     column->addWidget(m_symbol, 0, Qt::AlignHCenter);
-    m_title = label(QString(), PokerStyle::font(24, QFont::Bold), Qt::white, card());
+    m_title = coloredLabel(QString(), PokerStyle::font(24, QFont::Bold), Qt::white, card());
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
     m_handType = new HandTypeLabel(card());
     column->addWidget(m_handType, 0, Qt::AlignHCenter);
-    m_pot = label(QString(), PokerStyle::font(12, QFont::Medium), white(0.66), card());
+    m_pot = coloredLabel(QString(), PokerStyle::font(12, QFont::Medium), white(0.66), card());
     m_pot->setAlignment(Qt::AlignCenter);
     m_pot->setWordWrap(true);
     column->addWidget(m_pot);
@@ -69,14 +70,14 @@ PokerResultOverlay::PokerResultOverlay(PokerResultInputs inputs, std::function<v
     syncRow->setContentsMargins(0, 0, 0, 0);
     syncRow->setSpacing(8);
     m_spinner = new PokerSpinner(white(0.72), 14, m_syncing);
-    m_syncingText = label(QString(), PokerStyle::font(11, QFont::Medium), white(0.72), m_syncing);
+    m_syncingText = coloredLabel(QString(), PokerStyle::font(11, QFont::Medium), white(0.72), m_syncing);
     syncRow->addStretch();
     syncRow->addWidget(m_spinner);
     syncRow->addWidget(m_syncingText);
     syncRow->addStretch();
     column->addWidget(m_syncing);
 
-    m_settled = label(QString(), PokerStyle::font(11, QFont::Medium), systemColor(SystemColor::green), card());
+    m_settled = coloredLabel(QString(), PokerStyle::font(11, QFont::Medium), systemColor(SystemColor::green), card());
     m_settled->setAlignment(Qt::AlignCenter);
     m_settled->setWordWrap(true);
     column->addWidget(m_settled);

@@ -1,7 +1,6 @@
 #include "games/poker/ui/poker_style.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -63,20 +62,6 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
 
 QPainterPath capsule(const QRectF& rect) {
     return roundedRect(rect, std::min(rect.width(), rect.height()) / 2);
-}
-
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    setTextColor(label, color);
-    return label;
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
 }
 
 } // namespace PokerStyle

@@ -4,10 +4,8 @@
 #include <QFont>
 #include <QPainterPath>
 
-class QLabel;
 class QPainter;
 class QRectF;
-class QWidget;
 
 // Colours, fonts and soft shadows shared by the poker page's views.
 namespace PokerStyle {
@@ -29,9 +27,5 @@ void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& col
 // A rounded rectangle with continuous-looking corners.
 QPainterPath roundedRect(const QRectF& rect, double radius);
 QPainterPath capsule(const QRectF& rect);
-
-// A transparent label in `font` and `color`.
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
-void setTextColor(QWidget* widget, const QColor& color);
 
 } // namespace PokerStyle
