@@ -49,6 +49,18 @@ TEST_F(PokerGameViewTest, SignedOutThePageAsksForSignIn) {
     EXPECT_LT(pixel(image, QPoint(40, 300)).lightness(), 60);
 }
 
+TEST_F(PokerGameViewTest, ARestoreWhileSignedOutShowsTheSyncingCardWithTheWayToSignIn) {
+    store->restore(); // the token store answers on a later turn
+    ASSERT_TRUE(store->isRestoring());
+    auto page = makePage();
+    EXPECT_EQ(page->gateCard()->title(), QStringLiteral("正在同步积分 / Syncing Points"));
+    EXPECT_EQ(page->gateCard()->symbolView()->symbol(), QStringLiteral("arrow.triangle.2.circlepath"));
+    EXPECT_EQ(page->gateCard()->control(), PokerNoticeOverlay::Control::button);
+    // No token was stored: the restore ends signed out.
+    ASSERT_TRUE(waitUntil([&] { return !store->isRestoring(); }));
+    EXPECT_EQ(page->gateCard()->title(), QStringLiteral("登录后进入积分牌桌 / Sign In to Play"));
+}
+
 TEST_F(PokerGameViewTest, SignedInWithAnAllowanceTheTableIsOpen) {
     signIn();
     serviceAccount().pokerDayKey = service.state().dayKey();
