@@ -106,6 +106,10 @@ void paintPanelShadow(QPainter& painter, const QRectF& panelRect, double radius)
             const double corner = std::max(0.0, radius + spread);
             p.drawRoundedRect(base.adjusted(-spread, -spread, spread, spread), corner, corner);
         }
+        // The panel hides what lies under it; left clear, the blit skips it.
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(r.adjusted(kBlur + 1, kBlur + 1, -kBlur - 1, -kBlur - kOffset - 1), radius, radius);
     });
 }
 

@@ -56,12 +56,15 @@ void SportSummaryGauge::paintDial(QPainter& painter, const QRectF& dial, Cockpit
     painter.save();
     painter.setBrush(Qt::NoBrush);
 
-    painter.setPen(QPen(withOpacity(colors.hairline, 0.88), 1.0, Qt::SolidLine, Qt::FlatCap));
-    painter.drawPath(ticksPath(ticksRect(dial), 19));
-
+    // The ticks and the track never change for a size and look: blitted.
     const QRectF arcBox = arcRect(dial);
-    painter.setPen(QPen(colors.track, 7.0, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(arcPath(arcBox, 1.0));
+    paintCached(painter, dial, QStringLiteral("dial|%1").arg(theme.sportMode),
+                [&colors](QPainter& painter, const QRectF& box) {
+                    painter.setPen(QPen(withOpacity(colors.hairline, 0.88), 1.0, Qt::SolidLine, Qt::FlatCap));
+                    painter.drawPath(ticksPath(ticksRect(box), 19));
+                    painter.setPen(QPen(colors.track, 7.0, Qt::SolidLine, Qt::RoundCap));
+                    painter.drawPath(arcPath(arcRect(box), 1.0));
+                });
     if (p > 0) {
         QLinearGradient gradient(dial.topLeft(), dial.topRight());
         gradient.setColorAt(0, withOpacity(tint, 0.45));

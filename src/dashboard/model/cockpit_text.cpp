@@ -1,7 +1,9 @@
 #include "dashboard/model/cockpit_text.h"
 
 #include <QFontMetricsF>
+#include <QCache>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -10,6 +12,19 @@
 namespace {
 
 PaintedTextLog* g_activeLog = nullptr;
+
+// One line of text laid out once for a font. Main thread only, like painting.
+const QStaticText& cachedLine(const QString& text, const QFont& font) {
+    static QCache<QString, QStaticText> cache(1024);
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    if (QStaticText* hit = cache.object(key)) return *hit;
+    auto* line = new QStaticText(text);
+    line->setTextFormat(Qt::PlainText);
+    line->setPerformanceHint(QStaticText::AggressiveCaching);
+    line->prepare(QTransform(), font);
+    cache.insert(key, line);
+    return *cache.object(key);
+}
 
 // Lines of `text` broken to `width`; the last line holds the rest.
 QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
@@ -54,11 +69,13 @@ void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text,
     if (text.isEmpty() || rect.width() <= 0) return;
     PaintedTextLog::record(text);
 
-    // Most texts fit on one line at full size: draw those without layout work.
+    // Most texts fit on one line at full size: those are drawn from a cache
+    // of laid-out texts, so an unchanged text costs no shaping on a repaint.
     const QFontMetricsF metrics(font);
     const Qt::Alignment horizontal = layout.alignment & Qt::AlignHorizontal_Mask;
     const double lineHeight = metrics.height();
-    const double natural = metrics.horizontalAdvance(text);
+    const QStaticText& line = cachedLine(text, font);
+    const double natural = line.size().width();
     if (natural <= rect.width()) {
         double top = rect.top();
         if (layout.alignment & Qt::AlignVCenter) top += (rect.height() - lineHeight) / 2;
@@ -68,8 +85,7 @@ void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text,
         else if (horizontal & Qt::AlignHCenter) left += (rect.width() - natural) / 2;
         painter.setFont(font);
         painter.setPen(color);
-        // At a baseline: no text layout pass, unlike the rectangle form.
-        painter.drawText(QPointF(left, top + metrics.ascent()), text);
+        painter.drawStaticText(QPointF(left, top + (lineHeight - line.size().height()) / 2), line);
         return;
     }
 
