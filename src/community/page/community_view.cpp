@@ -240,8 +240,10 @@ void CommunityView::presentGiftNotice() {
         auto* box = new QMessageBox(this);
         box->setObjectName("giftNoticeAlert");
         box->setAttribute(Qt::WA_DeleteOnClose);
+        // The message carries other users' nicknames: shown as plain text,
+        // never as markup.
         box->setWindowTitle(QStringLiteral("收到赠送 / Gift Received"));
-        box->setText(QStringLiteral("收到赠送 / Gift Received"));
+        box->setTextFormat(Qt::PlainText);
         QPushButton* ok = box->addButton(QStringLiteral("知道了 / OK"), QMessageBox::AcceptRole);
         ok->setObjectName("giftNoticeOK");
         box->setDefaultButton(ok);
@@ -253,6 +255,6 @@ void CommunityView::presentGiftNotice() {
     }
     if (m_alertNotice != notice->id) {
         m_alertNotice = notice->id;
-        m_alert->setInformativeText(communityGiftNoticeMessage(*notice));
+        m_alert->setText(communityGiftNoticeMessage(*notice));
     }
 }

@@ -301,7 +301,9 @@ TEST_F(CommunityViewTest, ReceivedGiftsRaiseTheAlertUntilDismissed) {
     }
     pageWaits.elapse();
     ASSERT_TRUE(settle([&] { return page.giftNoticeAlert() != nullptr; }));
-    const QStringList lines = page.giftNoticeAlert()->informativeText().split('\n');
+    EXPECT_EQ(page.giftNoticeAlert()->windowTitle(), QStringLiteral("收到赠送 / Gift Received"));
+    EXPECT_EQ(page.giftNoticeAlert()->textFormat(), Qt::PlainText);
+    const QStringList lines = page.giftNoticeAlert()->text().split('\n');
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], QStringLiteral("bob 赠送了 10 积分 / sent 10 points"));
     EXPECT_EQ(lines[5], QStringLiteral("另有 2 份赠送 / 2 more gifts"));
@@ -353,7 +355,7 @@ TEST_F(CommunityViewTest, DraftIsCutToTwoHundredCharacters) {
 
 TEST_F(CommunityViewTest, ReportAndBlockFromTheRowMenu) {
     seedMessage("m1", "carol", "first", 300);
-    seedMessage("m2", "dave", "second", 200);
+    seedMessage("m2", "dave", "<i>second</i>", 200);
     seedMessage("m3", "carol", "third", 100);
     CommunityView& page = showPage();
     CommunityDiscussionPanel* room = page.discussion();
@@ -381,7 +383,10 @@ TEST_F(CommunityViewTest, ReportAndBlockFromTheRowMenu) {
     EXPECT_EQ(first->actions()[1]->text(), QStringLiteral("屏蔽此用户 / Block user"));
     first->actions()[1]->trigger();
     ASSERT_TRUE(settle([&] { return room->messageRows().size() == 1; }));
-    EXPECT_EQ(room->messageRows()[0]->findChild<QLabel*>("text")->text(), QStringLiteral("second"));
+    // Other users' texts are shown as typed, never as markup.
+    auto* text = room->messageRows()[0]->findChild<QLabel*>("text");
+    EXPECT_EQ(text->text(), QStringLiteral("<i>second</i>"));
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
 }
 
 TEST_F(CommunityViewTest, ThemeSwitchRecoloursAtOnceAndKeepsTheForms) {
