@@ -42,7 +42,8 @@ PokerActionBar::PokerActionBar(PokerGame& game, std::function<bool()> canDeal, s
     auto* handColumn = new QVBoxLayout(hand);
     handColumn->setContentsMargins(0, 0, 0, 0);
     handColumn->setSpacing(3);
-    handColumn->addWidget(coloredLabel(QStringLiteral("当前牌力 / Hand"), PokerStyle::font(10, QFont::DemiBold), white(0.48), hand));
+    handColumn->addWidget(
+        coloredLabel(QStringLiteral("当前牌力 / Hand"), PokerStyle::font(10, QFont::DemiBold), white(0.48), hand));
     m_strength = coloredLabel(QString(), PokerStyle::font(15, QFont::Bold), Qt::white, hand);
     m_insight = coloredLabel(QString(), PokerStyle::font(10), white(0.52), hand);
     handColumn->addWidget(m_strength);
@@ -71,7 +72,8 @@ PokerActionBar::PokerActionBar(PokerGame& game, std::function<bool()> canDeal, s
     m_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(m_spacer, 1);
 
-    m_fold = new PokerActionButton(QStringLiteral("xmark"), QStringLiteral("弃牌 / Fold"), systemColor(SystemColor::red), this);
+    m_fold = new PokerActionButton(QStringLiteral("xmark"), QStringLiteral("弃牌 / Fold"), systemColor(SystemColor::red),
+                                   this);
     m_call = new PokerActionButton(QStringLiteral("checkmark"), QString(), systemColor(SystemColor::blue), this);
     m_raise = new PokerActionButton(QStringLiteral("arrow.up"), QStringLiteral("加注 / Raise"),
                                     systemColor(SystemColor::green), this);

@@ -51,8 +51,8 @@ QString PokerDailyGauge::remainingText() const {
 }
 
 QRectF PokerDailyGauge::barRect() const {
-    const double top = (height() - columnHeight()) / 2 +
-                       std::max(QFontMetricsF(captionFont()).height(), QFontMetricsF(percentFont()).height()) + kSpacing;
+    const double rowHeight = std::max(QFontMetricsF(captionFont()).height(), QFontMetricsF(percentFont()).height());
+    const double top = (height() - columnHeight()) / 2 + rowHeight + kSpacing;
     return QRectF(kPadding, top, std::max(0.0, width() - 2 * kPadding), kBarHeight);
 }
 

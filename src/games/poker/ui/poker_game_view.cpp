@@ -214,7 +214,8 @@ void PokerGameView::refresh() {
     m_wonToday->setValue(pointsText(status ? status->dailyWon : 0) + QStringLiteral(" / ") +
                          pointsText(status ? status->dailyLimit : m_controller->dailyLimitFallback()));
     m_gauge->setValues(m_controller->dailyProgress(), status ? status->dailyRemaining : 0);
-    m_hand->setValue(game.handNo() != 0 ? QStringLiteral("#") + QString::number(game.handNo()) : QStringLiteral("READY"));
+    m_hand->setValue(game.handNo() != 0 ? QStringLiteral("#") + QString::number(game.handNo())
+                                        : QStringLiteral("READY"));
 
     auto* sound = static_cast<HeaderSymbolButton*>(m_sound);
     if (game.soundOn()) {

@@ -225,9 +225,9 @@ QList<QRectF> PokerLogView::layoutRows(double width) const {
     const double textWidth = std::max(1.0, width - 2 * kRowPadH);
     double y = 0;
     for (const PokerLogEntry& entry : m_game.logs()) {
-        double height = 2 * kRowPadV + title.boundingRect(QRectF(0, 0, textWidth, 100000), kDetailFlags, entry.title).height();
-        if (!entry.detail.isEmpty())
-            height += 2 + detail.boundingRect(QRectF(0, 0, textWidth, 100000), kDetailFlags, entry.detail).height();
+        const QRectF box(0, 0, textWidth, 100000);
+        double height = 2 * kRowPadV + title.boundingRect(box, kDetailFlags, entry.title).height();
+        if (!entry.detail.isEmpty()) height += 2 + detail.boundingRect(box, kDetailFlags, entry.detail).height();
         rows.append(QRectF(0, y, width, std::ceil(height)));
         y += std::ceil(height) + kRowSpacing;
     }

@@ -170,8 +170,7 @@ void PokerTableView::paintCentre(QPainter& p) const {
         status.boundingRect(QRectF(0, 0, kStatusWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, statusText);
     const double statusHeight = statusText.isEmpty() ? 0 : std::min(statusBounds.height(), 2 * status.lineSpacing());
     const QSizeF card = PokerCardView::boardSize;
-    const double height =
-        caption.height() + kCentreSpacing + pot.height() + kCentreSpacing + card.height() + kCentreSpacing + statusHeight;
+    const double height = caption.height() + pot.height() + card.height() + statusHeight + 3 * kCentreSpacing;
     const QPointF centre(0.5 * width(), 0.48 * this->height());
     double y = centre.y() - height / 2;
 

@@ -103,7 +103,8 @@ TEST_F(PokerGameViewTest, AHandEndsInTheResultAndTheNextHandClearsIt) {
 
 TEST_F(PokerGameViewTest, APendingHandCoversThePageUntilSettled) {
     signIn();
-    PokerSettlementJournal(defaults).recordPendingSettlement(store->account()->id, {QStringLiteral("hand-7"), 100, 5100});
+    PokerSettlementJournal(defaults).recordPendingSettlement(store->account()->id,
+                                                             {QStringLiteral("hand-7"), 100, 5100});
     service.server().scriptFault("POST", QStringLiteral("points/poker/settle"), FakeFault::status(503, "unavailable"));
     auto page = makePage();
     ASSERT_TRUE(waitUntil([&] { return !page->pendingCard()->isHidden(); }));

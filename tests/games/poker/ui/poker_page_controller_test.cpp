@@ -33,7 +33,9 @@ protected:
     bool settled() { return !game->pendingSettlement() && !controller->settlingHandID(); }
     bool failed() { return game->settlementError() && !controller->settlingHandID(); }
 
-    QMap<QString, PendingPokerSettlement> journal() { return PokerSettlementJournal(defaults).loadPendingSettlements(); }
+    QMap<QString, PendingPokerSettlement> journal() {
+        return PokerSettlementJournal(defaults).loadPendingSettlements();
+    }
 
     std::unique_ptr<PokerPageController> controller;
 };

@@ -69,8 +69,8 @@ protected:
 
     FakeAccount& serviceAccount() { return *service.state().accountByUsername(QStringLiteral("alice")); }
 
-    QList<FakeHttpRequest> settleRequests() const {
-        return const_cast<FakePointsService&>(service).server().requestsTo("POST", QStringLiteral("points/poker/settle"));
+    QList<FakeHttpRequest> settleRequests() {
+        return service.server().requestsTo("POST", QStringLiteral("points/poker/settle"));
     }
 
     // Plays the user's hand to its end by folding at the first turn.

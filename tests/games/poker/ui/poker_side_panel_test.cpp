@@ -35,7 +35,8 @@ TEST_F(PokerSidePanelTest, AnEmptyLogShowsThePlaceholderAndNoTip) {
     // The placeholder's symbol, faint white, 42 points into the log.
     const QPoint logOrigin = panel.logArea()->geometry().topLeft();
     bool drawn = false;
-    for (int y = 42; y < 66; ++y) drawn |= pixel(image, logOrigin + QPoint(panel.logArea()->width() / 2, y)).lightness() > 30;
+    for (int y = 42; y < 66; ++y)
+        drawn |= pixel(image, logOrigin + QPoint(panel.logArea()->width() / 2, y)).lightness() > 30;
     EXPECT_TRUE(drawn);
 }
 
