@@ -111,7 +111,7 @@ QWidget* CommunityAccountPanel::makeSignedIn() {
     identity->addLayout(balance);
     stack->addLayout(identity);
 
-    stack->addWidget(new CommunityDivider(m_palette, Qt::Horizontal, body));
+    stack->addWidget(new HairlineDivider(m_palette.outline(), Qt::Horizontal, body));
 
     auto* editor = new QHBoxLayout;
     editor->setSpacing(8);

@@ -30,7 +30,7 @@ QWidget* communitySymbolLabel(const QString& symbol, const QString& text, const 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     const int side = QFontMetrics(font).height();
-    row->addWidget(new CommunitySymbolView(symbol, color, {side, side}, side * 0.8, box));
+    row->addWidget(new SymbolView(symbol, color, {side, side}, side * 0.8, box));
     auto* label = communityLabel(text, font, color, box);
     row->addWidget(label);
     row->addStretch(1);
@@ -48,34 +48,6 @@ void styleCommunityTextField(QLineEdit* field, const CommunityPalette& palette) 
     QPalette colours = field->palette();
     colours.setColor(QPalette::PlaceholderText, communityFaded(palette.secondaryText(), 0.8));
     field->setPalette(colours);
-}
-
-CommunitySymbolView::CommunitySymbolView(QString symbol, QColor color, QSize box, double symbolSide, QWidget* parent)
-    : QWidget(parent), m_symbol(std::move(symbol)), m_color(color), m_symbolSide(symbolSide) {
-    setFixedSize(box);
-}
-
-void CommunitySymbolView::setCircle(QColor fill) {
-    m_circle = fill;
-    update();
-}
-
-void CommunitySymbolView::setColor(QColor color) {
-    m_color = color;
-    update();
-}
-
-void CommunitySymbolView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_circle.isValid()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_circle);
-        p.drawEllipse(QRectF(rect()));
-    }
-    const QPointF centre = QRectF(rect()).center();
-    paintSymbol(p, QRectF(centre.x() - m_symbolSide / 2, centre.y() - m_symbolSide / 2, m_symbolSide, m_symbolSide),
-                m_symbol, m_color);
 }
 
 CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, QColor tint, QWidget* parent)
@@ -174,22 +146,6 @@ void CommunityProgressIndicator::paintEvent(QPaintEvent*) {
         const QPointF direction(std::sin(angle), -std::cos(angle));
         p.drawLine(centre + direction * outer * 0.5, centre + direction * outer);
     }
-}
-
-CommunityDivider::CommunityDivider(const CommunityPalette& palette, Qt::Orientation orientation, QWidget* parent)
-    : QWidget(parent), m_color(palette.outline()) {
-    if (orientation == Qt::Horizontal) {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    } else {
-        setFixedWidth(1);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-}
-
-void CommunityDivider::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), m_color);
 }
 
 CommunityElapsedLabel::CommunityElapsedLabel(const QDateTime& moment, QWidget* parent)

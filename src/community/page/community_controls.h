@@ -1,6 +1,7 @@
 #pragma once
 
 #include "community/page/community_palette.h"
+#include "platform/ui/symbol_view.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -21,26 +22,6 @@ QWidget* communitySymbolLabel(const QString& symbol, const QString& text, const 
                               QLabel** textLabel = nullptr, QWidget* parent = nullptr);
 // A line edit on the field fill with the palette's outline.
 void styleCommunityTextField(QLineEdit* field, const CommunityPalette& palette);
-
-// A pictogram centred in a fixed box, optionally on a filled circle.
-class CommunitySymbolView final : public QWidget {
-    Q_OBJECT
-public:
-    CommunitySymbolView(QString symbol, QColor color, QSize box, double symbolSide, QWidget* parent = nullptr);
-    void setCircle(QColor fill);
-    void setColor(QColor color);
-    QString symbol() const { return m_symbol; }
-    QColor color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString m_symbol;
-    QColor m_color;
-    double m_symbolSide;
-    QColor m_circle;
-};
 
 // A small push button with a symbol and a label: bordered, prominent (filled
 // with its tint) or borderless (text in its tint).
@@ -83,19 +64,6 @@ private:
     QColor m_color;
     QTimer m_turn;
     int m_step = 0;
-};
-
-// A hairline across the width, or upright.
-class CommunityDivider final : public QWidget {
-    Q_OBJECT
-public:
-    CommunityDivider(const CommunityPalette& palette, Qt::Orientation orientation, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QColor m_color;
 };
 
 // The time passed since a moment, kept up to date while shown.

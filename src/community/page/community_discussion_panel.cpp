@@ -162,7 +162,7 @@ void CommunityDiscussionPanel::refreshMessages() {
         m_messageBody->setMinimumHeight(120);
         stack->setSpacing(8);
         stack->addStretch(1);
-        stack->addWidget(new CommunitySymbolView(QStringLiteral("bubble.left.and.bubble.right"), m_palette.secondaryText(),
+        stack->addWidget(new SymbolView(QStringLiteral("bubble.left.and.bubble.right"), m_palette.secondaryText(),
                                                  {24, 24}, 20, m_messageBody),
                          0, Qt::AlignHCenter);
         stack->addWidget(communityLabel(QStringLiteral("还没有留言，来发第一条吧 / No posts yet"),

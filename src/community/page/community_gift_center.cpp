@@ -51,7 +51,7 @@ void CommunityGiftCenter::rebuild() {
         columns->setSpacing(18);
         m_form = makeForm();
         columns->addWidget(m_form, 0, Qt::AlignTop);
-        columns->addWidget(new CommunityDivider(m_palette, Qt::Vertical, m_body));
+        columns->addWidget(new HairlineDivider(m_palette.outline(), Qt::Vertical, m_body));
         columns->addWidget(makeHistoryColumn(), 1, Qt::AlignTop);
     }
     m_stack->addWidget(m_body);
@@ -64,7 +64,7 @@ QWidget* CommunityGiftCenter::makeSignedOut() {
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(new CommunitySymbolView(QStringLiteral("gift"), m_palette.secondaryText(), {18, 18}, 16, body));
+    row->addWidget(new SymbolView(QStringLiteral("gift"), m_palette.secondaryText(), {18, 18}, 16, body));
     row->addWidget(communityLabel(QStringLiteral("登录后可赠送和接收积分与卡牌 / Sign in to send and receive gifts"),
                                   textStyleFont(TextStyle::callout), m_palette.secondaryText(), body),
                    1);
@@ -266,7 +266,7 @@ void CommunityGiftCenter::refreshHistory() {
         m_historyBody->setMinimumHeight(112);
         stack->setSpacing(7);
         stack->addStretch(1);
-        stack->addWidget(new CommunitySymbolView(QStringLiteral("gift"), m_palette.secondaryText(), {18, 18}, 16,
+        stack->addWidget(new SymbolView(QStringLiteral("gift"), m_palette.secondaryText(), {18, 18}, 16,
                                                  m_historyBody),
                          0, Qt::AlignHCenter);
         stack->addWidget(communityLabel(QStringLiteral("暂无赠送记录 / No gift history yet"),
@@ -277,7 +277,7 @@ void CommunityGiftCenter::refreshHistory() {
         m_historyBody->setObjectName("giftHistoryRows");
         for (qsizetype i = 0; i < shown.size(); ++i) {
             if (i > 0) {
-                stack->addWidget(new CommunityDivider(m_palette, Qt::Horizontal, m_historyBody));
+                stack->addWidget(new HairlineDivider(m_palette.outline(), Qt::Horizontal, m_historyBody));
                 ++m_historyDividers;
             }
             QWidget* row = makeHistoryRow(shown[i], m_historyBody);
@@ -295,9 +295,9 @@ QWidget* CommunityGiftCenter::makeHistoryRow(const CommunityLedgerEntry& entry, 
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(10);
     const QColor tint = entry.isReceivedGift() ? CommunityPalette::green() : m_palette.accent();
-    auto* icon = new CommunitySymbolView(communityLedgerEntryIcon(entry), tint, {24, 24}, 13, row);
+    auto* icon = new SymbolView(communityLedgerEntryIcon(entry), tint, {24, 24}, 13, row);
     icon->setObjectName("icon");
-    icon->setCircle(communityFaded(tint, 0.12));
+    icon->setBackdrop(SymbolView::Backdrop::circle, communityFaded(tint, 0.12));
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

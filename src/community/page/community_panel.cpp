@@ -71,7 +71,7 @@ CommunityFeedback::CommunityFeedback(const QString& text, QColor tint, QWidget* 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(9, 7, 9, 7);
     row->setSpacing(6);
-    m_symbol = new CommunitySymbolView(QStringLiteral("info.circle.fill"), tint, {12, 12}, 11, this);
+    m_symbol = new SymbolView(QStringLiteral("info.circle.fill"), tint, {12, 12}, 11, this);
     row->addWidget(m_symbol, 0, Qt::AlignTop);
     m_label = communityLabel(text, textStyleFont(TextStyle::caption), tint, this);
     m_label->setWordWrap(true);
@@ -85,7 +85,7 @@ void CommunityFeedback::setText(const QString& text) { m_label->setText(text); }
 void CommunityFeedback::setTint(QColor tint) {
     if (tint == m_tint) return;
     m_tint = tint;
-    m_symbol->setColor(tint);
+    m_symbol->setSymbol(m_symbol->symbol(), tint);
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, tint);
     m_label->setPalette(palette);

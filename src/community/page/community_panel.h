@@ -68,6 +68,6 @@ protected:
 
 private:
     QColor m_tint;
-    class CommunitySymbolView* m_symbol;
+    class SymbolView* m_symbol;
     QLabel* m_label;
 };

@@ -168,8 +168,8 @@ QWidget* CommunityView::makeHeader(QWidget* parent) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
-    auto* icon = new CommunitySymbolView(QStringLiteral("person.2.fill"), m_palette.accent(), {40, 40}, 18, card);
-    icon->setCircle(communityFaded(m_palette.accent(), 0.16));
+    auto* icon = new SymbolView(QStringLiteral("person.2.fill"), m_palette.accent(), {40, 40}, 18, card);
+    icon->setBackdrop(SymbolView::Backdrop::circle, communityFaded(m_palette.accent(), 0.16));
     row->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
