@@ -8,6 +8,7 @@
 #include "dashboard/page_placeholders.h"
 #include "dashboard/title_bar_controls.h"
 #include "games/poker/ui/poker_game_view.h"
+#include "games/shuihu/ui/shuihu_card_game_view.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/system_colors.h"
 #include "platform/ui/text_styles.h"
@@ -24,7 +25,6 @@
 // The pages that other folders provide. Each line names the page's class;
 // when a page lands, its include replaces the stand-in's line.
 using placeholder::SpiderGameView;
-using placeholder::ShuihuCardGameView;
 using placeholder::DunmereCardCollectionView;
 using placeholder::CardCollectionKind;
 

@@ -41,11 +41,6 @@ SpiderGameView::SpiderGameView(std::function<void()> onOpenCommunity, QWidget* p
     layout()->addWidget(communityLink(onOpenCommunity, this));
 }
 
-ShuihuCardGameView::ShuihuCardGameView(std::function<void()> onOpenCommunity, QWidget* parent)
-    : PendingPage(QStringLiteral("水浒卡册 / Shuihu"), parent) {
-    layout()->addWidget(communityLink(onOpenCommunity, this));
-}
-
 DunmereCardCollectionView::DunmereCardCollectionView(CardCollectionKind kind, std::function<void()> onOpenCommunity,
                                                      QWidget* parent)
     : PendingPage(kind == CardCollectionKind::drama ? QStringLiteral("电视剧卡册 / Drama")

@@ -27,12 +27,6 @@ public:
     explicit SpiderGameView(std::function<void()> onOpenCommunity, QWidget* parent = nullptr);
 };
 
-class ShuihuCardGameView final : public PendingPage {
-    Q_OBJECT
-public:
-    explicit ShuihuCardGameView(std::function<void()> onOpenCommunity, QWidget* parent = nullptr);
-};
-
 enum class CardCollectionKind { shuihu, anime, drama };
 
 class DunmereCardCollectionView final : public PendingPage {
