@@ -34,8 +34,9 @@ protected:
         return new CommunityMessageStore(*store, *defaults, newAPI(), [] { return QDateTime::currentDateTimeUtc(); });
     }
 
-    // Builds and shows the page; waits for its first loads to land.
-    CommunityView& showPage() {
+    // Builds and shows the page; waits for its first loads to land unless
+    // told not to.
+    CommunityView& showPage(bool waitForLoads = true) {
         // The page waits between gift-history loads like the heartbeat does.
         CommunityPageWait wait = [this](QObject* context, std::chrono::milliseconds delay, std::function<void()> then) {
             pageWaits.wait(context, delay, std::move(then));
@@ -43,7 +44,8 @@ protected:
         view = std::make_unique<CommunityView>(*store, newBoard(), *defaults, wait);
         view->resize(1100, 1600);
         view->show();
-        settle([&] { return requestCount("GET", "messages") > 0 && !view->state().board().isLoading(); });
+        if (waitForLoads)
+            settle([&] { return requestCount("GET", "messages") > 0 && !view->state().board().isLoading(); });
         return *view;
     }
 

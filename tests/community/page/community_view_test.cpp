@@ -112,9 +112,9 @@ TEST_F(CommunityViewTest, FailedSignInKeepsThePasswordAndShowsItsText) {
 TEST_F(CommunityViewTest, RestoringShowsProgressUntilTheAccountIsBack) {
     tokens.token = service.signUp(QStringLiteral("alice"));
     makeStore();
-    server().scriptFault("GET", "account", FakeFault::delay(300));
+    server().scriptFault("GET", "account", FakeFault::delay(500));
     store->restore();
-    CommunityView& page = showPage();
+    CommunityView& page = showPage(false);
     EXPECT_EQ(page.account()->mode(), CommunityAccountPanelMode::restoring);
     EXPECT_FALSE(page.state().isPollingGiftHistory()) << "no account yet";
     ASSERT_TRUE(settle([&] { return page.account()->mode() == CommunityAccountPanelMode::signedIn; }));
