@@ -263,6 +263,63 @@ void personCircle(QPainter& p, const QColor& c) {
     fillSymbolPath(p, c, personDisc({8, 8}, 7.2));
 }
 
+void arrowUturnBackward(QPainter& p, const QColor& c) {
+    strokeSymbol(p, c, 1.6);
+    Path turn;
+    turn.moveTo(12.5, 14);
+    turn.lineTo(12.5, 9.5);
+    turn.quadTo(12.5, 5.5, 8.5, 5.5);
+    turn.lineTo(4.5, 5.5);
+    p.drawPath(turn);
+    arrowHead(p, c, {1.8, 5.5}, 180, 3.2);
+}
+
+void plusCircleFill(QPainter& p, const QColor& c) {
+    Path plus;
+    plus.addRoundedRect(QRectF(7.2, 4, 1.6, 8), 0.8, 0.8);
+    plus.addRoundedRect(QRectF(4, 7.2, 8, 1.6), 0.8, 0.8);
+    fillSymbolPath(p, c, symbolCircle({8, 8}, 7.2).subtracted(plus.simplified()));
+}
+
+void playFill(QPainter& p, const QColor& c) {
+    Path triangle;
+    triangle.moveTo(4, 2);
+    triangle.lineTo(14, 8);
+    triangle.lineTo(4, 14);
+    triangle.closeSubpath();
+    fillSymbolPath(p, c, triangle);
+}
+
+void arrowDownSquare(QPainter& p, const QColor& c) {
+    strokeSymbol(p, c, 1.3);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
+    p.drawLine(QPointF(8, 4.5), QPointF(8, 11.5));
+    p.drawPolyline(QPolygonF({{5, 8.5}, {8, 11.5}, {11, 8.5}}));
+}
+
+void lockFill(QPainter& p, const QColor& c) {
+    strokeSymbol(p, c, 1.6);
+    p.drawArc(QRectF(4.8, 1.5, 6.4, 7), 0, 180 * 16);
+    p.drawLine(QPointF(4.8, 5), QPointF(4.8, 7.5));
+    p.drawLine(QPointF(11.2, 5), QPointF(11.2, 7.5));
+    Path body;
+    body.addRoundedRect(QRectF(2.8, 7, 10.4, 8), 1.6, 1.6);
+    fillSymbolPath(p, c, body);
+}
+
+void photo(QPainter& p, const QColor& c) {
+    strokeSymbol(p, c, 1.2);
+    p.drawRoundedRect(QRectF(1, 2.5, 14, 11), 2, 2);
+    Path hills;
+    hills.moveTo(2, 12.8);
+    hills.lineTo(6, 8);
+    hills.lineTo(9, 11);
+    hills.lineTo(11, 9);
+    hills.lineTo(14, 12.8);
+    hills.closeSubpath();
+    fillSymbolPath(p, c, hills.united(symbolCircle({11, 5.8}, 1.4)));
+}
+
 } // namespace
 
 const std::map<QString, SymbolDrawing>& controlSymbolDrawings() {
@@ -290,6 +347,12 @@ const std::map<QString, SymbolDrawing>& controlSymbolDrawings() {
         {"lightbulb.fill", lightbulb},
         {"trophy.fill", trophy},
         {"flag.checkered", checkeredFlag},
+        {"arrow.uturn.backward", arrowUturnBackward},
+        {"plus.circle.fill", plusCircleFill},
+        {"play.fill", playFill},
+        {"arrow.down.square", arrowDownSquare},
+        {"lock.fill", lockFill},
+        {"photo", photo},
     };
     return table;
 }

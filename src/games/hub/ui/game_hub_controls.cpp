@@ -1,0 +1,328 @@
+#include "games/hub/ui/game_hub_controls.h"
+
+#include "games/hub/ui/game_hub_style.h"
+#include "platform/ui/symbol_view.h"
+#include "platform/ui/symbols.h"
+#include "platform/ui/system_colors.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+using namespace GameHubStyle;
+
+namespace {
+
+constexpr double kButtonRadius = 6;
+constexpr double kMinLabelHeight = 20;
+constexpr double kSymbolGap = 5;
+
+// The text broken into lines of `width`; past `maxLines` the last line is
+// shortened with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
+    QStringList lines;
+    if (text.isEmpty()) return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::max(1.0, width));
+        if (lines.size() == maxLines - 1) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, std::max(1.0, width)));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+// MARK: - GameHubButton
+
+GameHubButton::GameHubButton(Style style, QWidget* parent)
+    : QAbstractButton(parent), m_style(style), m_font(GameHubStyle::font(TextStyle::body)) {
+    m_fill = systemColor(SystemColor::accent);
+    m_label = Qt::white;
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_spin.setInterval(80);
+    connect(&m_spin, &QTimer::timeout, this, [this] {
+        m_spinStep = (m_spinStep + 1) % 8;
+        update();
+    });
+}
+
+void GameHubButton::setTint(const QColor& fill, const QColor& label) {
+    m_fill = fill;
+    m_label = label;
+    update();
+}
+
+void GameHubButton::setLabel(const QString& text, const QString& symbol) {
+    if (text == this->text() && symbol == m_symbol) return;
+    setText(text);
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+void GameHubButton::setLabelFont(const QFont& font) {
+    m_font = font;
+    updateGeometry();
+    update();
+}
+
+void GameHubButton::setPadding(const QMarginsF& padding) {
+    m_padding = padding;
+    updateGeometry();
+}
+
+void GameHubButton::setBusy(bool busy) {
+    if (busy == m_busy) return;
+    m_busy = busy;
+    updateSpinner();
+    update();
+}
+
+QColor GameHubButton::labelColor() const {
+    return m_style == Style::prominent ? m_label : primary(0.85);
+}
+
+void GameHubButton::updateSpinner() {
+    if (m_busy && isVisible()) m_spin.start();
+    else m_spin.stop();
+}
+
+void GameHubButton::showEvent(QShowEvent*) { updateSpinner(); }
+void GameHubButton::hideEvent(QHideEvent*) { updateSpinner(); }
+
+QSize GameHubButton::sizeHint() const {
+    const QFontMetricsF metrics(m_font);
+    const double side = m_symbol.isEmpty() ? 0 : std::round(metrics.height() * 0.9) + kSymbolGap;
+    const double labelHeight = std::max(kMinLabelHeight, metrics.height());
+    // A little slack: the face is drawn half a point inside the widget.
+    return QSize(int(std::ceil(m_padding.left() + side + metrics.horizontalAdvance(text()) + m_padding.right())) + 3,
+                 int(std::ceil(m_padding.top() + labelHeight + m_padding.bottom())));
+}
+
+QSize GameHubButton::minimumSizeHint() const {
+    return QSize(40, sizeHint().height());
+}
+
+void GameHubButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (!isEnabled()) p.setOpacity(0.45);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
+    const QPainterPath face = roundedRect(box, kButtonRadius);
+    paintShadow(p, box, kButtonRadius, black(0.12), 1.5, {0, 0.8});
+    if (m_style == Style::prominent) {
+        p.fillPath(face, m_fill);
+    } else {
+        p.fillPath(face, contentBackground());
+        p.setPen(QPen(primary(0.14), 1));
+        p.drawPath(face);
+    }
+    if (isDown()) p.fillPath(face, black(0.12));
+
+    const QColor ink = labelColor();
+    if (m_busy) {
+        const QPointF centre = box.center();
+        const double r = std::min(8.0, box.height() / 2 - 2);
+        for (int i = 0; i < 8; ++i) {
+            const double angle = (i - m_spinStep) * M_PI / 4;
+            QColor spoke = ink;
+            spoke.setAlphaF(float(0.25 + 0.75 * ((8 - i) % 8) / 8.0));
+            p.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(centre + QPointF(std::cos(angle), std::sin(angle)) * r * 0.45,
+                       centre + QPointF(std::cos(angle), std::sin(angle)) * r);
+        }
+        return;
+    }
+    const QFontMetricsF metrics(m_font);
+    const double side = m_symbol.isEmpty() ? 0 : std::round(metrics.height() * 0.9);
+    const double gap = m_symbol.isEmpty() ? 0 : kSymbolGap;
+    const double available = box.width() - m_padding.left() - m_padding.right() - side - gap;
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, available));
+    const double contentWidth = side + gap + metrics.horizontalAdvance(shown);
+    const double x = box.left() + (box.width() - contentWidth) / 2;
+    if (!m_symbol.isEmpty()) paintSymbol(p, QRectF(x, box.center().y() - side / 2, side, side), m_symbol, ink);
+    p.setFont(m_font);
+    p.setPen(ink);
+    p.drawText(QRectF(x + side + gap, box.top(), contentWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+// MARK: - Dividers
+
+QWidget* gameHubDivider(Qt::Orientation orientation, QWidget* parent) {
+    return new HairlineDivider(systemColor(SystemColor::separator), orientation, parent);
+}
+
+// MARK: - GameHubTextBlock
+
+GameHubTextBlock::GameHubTextBlock(QString text, QFont font, QColor color, int maxLines, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_font(font), m_color(color), m_maxLines(std::max(1, maxLines)) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GameHubTextBlock::setText(const QString& text) {
+    if (text == m_text) return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void GameHubTextBlock::setColor(const QColor& color) {
+    if (color == m_color) return;
+    m_color = color;
+    update();
+}
+
+void GameHubTextBlock::setSymbol(const QString& symbol, const QColor& color, double spacing) {
+    m_symbol = symbol;
+    m_symbolColor = color;
+    m_symbolSpacing = spacing;
+    updateGeometry();
+    update();
+}
+
+void GameHubTextBlock::setCentered(bool centered) {
+    m_centered = centered;
+    update();
+}
+
+void GameHubTextBlock::setBackground(const QColor& fill, double cornerRadius, double padding) {
+    m_fill = fill;
+    m_cornerRadius = cornerRadius;
+    m_padding = padding;
+    updateGeometry();
+    update();
+}
+
+double GameHubTextBlock::symbolSide() const {
+    return m_symbol.isEmpty() ? 0 : std::round(QFontMetricsF(m_font).height() * 0.95);
+}
+
+double GameHubTextBlock::textWidth(double width) const {
+    const double symbol = m_symbol.isEmpty() ? 0 : symbolSide() + m_symbolSpacing;
+    return width - 2 * m_padding - symbol;
+}
+
+QStringList GameHubTextBlock::lines(double width) const {
+    return wrappedLines(m_text, m_font, textWidth(width), m_maxLines);
+}
+
+QSize GameHubTextBlock::sizeHint() const {
+    const QFontMetricsF metrics(m_font);
+    double width = 0;
+    for (const QString& line : m_text.split('\n')) width = std::max(width, metrics.horizontalAdvance(line));
+    const double symbol = m_symbol.isEmpty() ? 0 : symbolSide() + m_symbolSpacing;
+    const int w = int(std::ceil(width + symbol + 2 * m_padding)) + 1;
+    return QSize(w, heightForWidth(w));
+}
+
+QSize GameHubTextBlock::minimumSizeHint() const {
+    return QSize(int(std::ceil(symbolSide() + 2 * m_padding)) + 20, heightForWidth(sizeHint().width()));
+}
+
+int GameHubTextBlock::heightForWidth(int width) const {
+    const qsizetype count = std::max<qsizetype>(1, lines(width).size());
+    const QFontMetricsF metrics(m_font);
+    return int(std::ceil(count * metrics.lineSpacing() - metrics.leading() + 2 * m_padding));
+}
+
+void GameHubTextBlock::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (m_fill.alpha() > 0) p.fillPath(roundedRect(QRectF(rect()), m_cornerRadius), m_fill);
+    const QFontMetricsF metrics(m_font);
+    const QStringList shown = lines(width());
+    double x = m_padding;
+    double widest = 0;
+    for (const QString& line : shown) widest = std::max(widest, metrics.horizontalAdvance(line));
+    const double symbol = m_symbol.isEmpty() ? 0 : symbolSide() + m_symbolSpacing;
+    if (m_centered) x = std::max(m_padding, (width() - symbol - widest) / 2);
+    // A one-line block sits in the middle of its height; more lines start at the top.
+    double y = shown.size() <= 1 ? (height() - metrics.height()) / 2 : m_padding;
+    if (!m_symbol.isEmpty()) {
+        const double side = symbolSide();
+        paintSymbol(p, QRectF(x, y + (metrics.height() - side) / 2, side, side), m_symbol, m_symbolColor);
+        x += symbol;
+    }
+    p.setFont(m_font);
+    p.setPen(m_color);
+    for (const QString& line : shown) {
+        const double lineX = m_centered && m_symbol.isEmpty() ? (width() - metrics.horizontalAdvance(line)) / 2 : x;
+        p.drawText(QPointF(lineX, y + metrics.ascent()), line);
+        y += metrics.lineSpacing();
+    }
+}
+
+// MARK: - GameHubStatCell
+
+namespace {
+QFont statLabelFont() { return GameHubStyle::font(TextStyle::caption); }
+QFont statValueFont() { return GameHubStyle::font(TextStyle::subheadline, QFont::Bold); }
+} // namespace
+
+GameHubStatCell::GameHubStatCell(QString label, QString value, QWidget* parent)
+    : QWidget(parent), m_label(std::move(label)), m_value(std::move(value)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void GameHubStatCell::setLabel(const QString& label) {
+    if (label == m_label) return;
+    m_label = label;
+    update();
+}
+
+void GameHubStatCell::setValue(const QString& value) {
+    if (value == m_value) return;
+    m_value = value;
+    update();
+}
+
+QSize GameHubStatCell::sizeHint() const {
+    const QFontMetricsF label(statLabelFont()), value(statValueFont());
+    return QSize(int(std::ceil(std::max(label.horizontalAdvance(m_label), value.horizontalAdvance(m_value)))),
+                 int(std::ceil(label.height() + 2 + value.height())));
+}
+
+QSize GameHubStatCell::minimumSizeHint() const {
+    return QSize(10, sizeHint().height());
+}
+
+void GameHubStatCell::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QFontMetricsF label(statLabelFont()), value(statValueFont());
+    p.setFont(statLabelFont());
+    p.setPen(secondary());
+    p.drawText(QPointF(0, label.ascent()), label.elidedText(m_label, Qt::ElideRight, width()));
+    p.setFont(statValueFont());
+    p.setPen(primary(0.85));
+    p.drawText(QPointF(0, label.height() + 2 + value.ascent()), value.elidedText(m_value, Qt::ElideRight, width()));
+}
+
+// MARK: - GameHubMaterialPanel
+
+GameHubMaterialPanel::GameHubMaterialPanel(QWidget* parent) : QWidget(parent) {}
+
+void GameHubMaterialPanel::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), material());
+}

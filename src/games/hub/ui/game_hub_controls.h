@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QMarginsF>
+#include <QTimer>
+#include <QWidget>
+
+// The small building blocks that the spider and card collection pages share
+// (pictograms and dividers come from platform/ui/symbol_view.h).
+
+// A hairline divider in the desktop's separator colour.
+QWidget* gameHubDivider(Qt::Orientation orientation, QWidget* parent);
+
+// A push button with a symbol before its label, centred in the width it is
+// given: bordered (a plain raised face) or prominent (filled with its tint).
+// While busy it shows a small turning mark in place of its label.
+class GameHubButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Style { bordered, prominent };
+
+    explicit GameHubButton(Style style, QWidget* parent = nullptr);
+
+    // Prominent buttons: the fill and the label colour (the desktop's accent
+    // and white unless set).
+    void setTint(const QColor& fill, const QColor& label);
+    void setLabel(const QString& text, const QString& symbol);
+    void setLabelFont(const QFont& font);
+    // Space around the label inside the face.
+    void setPadding(const QMarginsF& padding);
+    void setBusy(bool busy);
+
+    Style style() const { return m_style; }
+    QString symbol() const { return m_symbol; }
+    bool isBusy() const { return m_busy; }
+    QColor tint() const { return m_fill; }
+    QColor labelColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    void updateSpinner();
+
+    Style m_style;
+    QString m_symbol;
+    QFont m_font;
+    QColor m_fill;
+    QColor m_label;
+    QMarginsF m_padding{8, 4, 8, 4};
+    bool m_busy = false;
+    QTimer m_spin;
+    int m_spinStep = 0;
+};
+
+// Wrapped text of at most `maxLines` lines (the last one shortened with an
+// ellipsis when more would follow), optionally after a symbol the height of
+// its first line, optionally on a rounded fill with padding.
+class GameHubTextBlock final : public QWidget {
+    Q_OBJECT
+public:
+    GameHubTextBlock(QString text, QFont font, QColor color, int maxLines = 1, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    QColor color() const { return m_color; }
+    QFont textFont() const { return m_font; }
+    QString symbol() const { return m_symbol; }
+    void setText(const QString& text);
+    void setColor(const QColor& color);
+    void setSymbol(const QString& symbol, const QColor& color, double spacing);
+    void setCentered(bool centered);
+    void setBackground(const QColor& fill, double cornerRadius, double padding);
+    // The lines as laid out in `width`, after wrapping and shortening.
+    QStringList lines(double width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    double symbolSide() const;
+    double textWidth(double width) const;
+
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    int m_maxLines;
+    QString m_symbol;
+    QColor m_symbolColor;
+    double m_symbolSpacing = 0;
+    bool m_centered = false;
+    QColor m_fill = Qt::transparent;
+    double m_cornerRadius = 0;
+    double m_padding = 0;
+};
+
+// A caption over a bold value, as the pages' statistics show them.
+class GameHubStatCell final : public QWidget {
+    Q_OBJECT
+public:
+    GameHubStatCell(QString label, QString value, QWidget* parent = nullptr);
+
+    QString label() const { return m_label; }
+    QString value() const { return m_value; }
+    void setLabel(const QString& label);
+    void setValue(const QString& value);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_label;
+    QString m_value;
+};
+
+// Paints the translucent side panels' ground.
+class GameHubMaterialPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit GameHubMaterialPanel(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};

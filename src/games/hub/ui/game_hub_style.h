@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/ui/text_styles.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+
+class QPainter;
+class QRectF;
+
+// Colours, fonts, shapes and soft shadows of the spider and card
+// collection pages.
+namespace GameHubStyle {
+
+// The spider palette: the felt of the board, the gold accent and the near
+// black of black suits and dark texts.
+QColor spiderFelt();
+QColor spiderGold(double opacity = 1.0);
+QColor spiderInk(double opacity = 1.0);
+// The desktop's standard red (red suits, used-up limits).
+QColor red();
+
+QColor white(double opacity);
+QColor black(double opacity);
+// The text colours of the desktop, and the primary one at an opacity.
+QColor primary(double opacity = 1.0);
+QColor secondary();
+QColor windowBackground();
+// The fill of cards and panels laid on the window background.
+QColor contentBackground();
+// What stands for a translucent material: the window colour, slightly see-through.
+QColor material();
+
+// A text style, or the system font at `pixelSize`. The desktop has no
+// rounded design; texts asked for in it use the same face.
+QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);
+QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
+
+QPainterPath roundedRect(const QRectF& rect, double radius);
+
+// A Gaussian-like blur (three box passes) whose edges repeat the border
+// pixels, so an opaque picture stays opaque. `radius` is the blur's reach.
+QImage blurred(const QImage& image, double radius);
+
+// The soft shadow of a rounded rectangle, `blur` wide, moved by `offset`,
+// painted under where the shape goes. Shadow pictures are kept, so
+// repeating shapes (cards) cost one blur.
+void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color, double blur,
+                 QPointF offset = {});
+
+} // namespace GameHubStyle
