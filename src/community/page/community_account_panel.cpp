@@ -33,7 +33,8 @@ void CommunityAccountPanel::rebuildBody() {
     delete m_body;
     m_signIn = nullptr;
     m_avatar = nullptr;
-    m_nickname = m_status = m_points = m_active = nullptr;
+    m_nickname = nullptr;
+    m_status = m_points = m_active = nullptr;
     m_nicknameField = nullptr;
     m_save = m_signOut = nullptr;
     m_visibility = nullptr;
@@ -91,7 +92,7 @@ QWidget* CommunityAccountPanel::makeSignedIn() {
     identity->addWidget(m_avatar);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    m_nickname = communityLabel(QString(), textStyleFont(TextStyle::headline), m_palette.primaryText(), body);
+    m_nickname = communityLineLabel(QString(), textStyleFont(TextStyle::headline), m_palette.primaryText(), body);
     m_nickname->setObjectName("accountNickname");
     names->addWidget(m_nickname);
     m_status = communityLabel(QString(), textStyleFont(TextStyle::caption2), m_palette.secondaryText(), body);
@@ -243,9 +244,9 @@ QWidget* CommunityLeaderboardPanel::makeRow(const CommunityLeaderboardEntry& ent
                                        25, row);
     avatar->setObjectName("avatar");
     layout->addWidget(avatar);
-    auto* name = communityLabel(entry.nickname,
-                                textStyleFont(TextStyle::callout, entry.isCurrentUser ? QFont::DemiBold : QFont::Normal),
-                                m_palette.primaryText(), row);
+    auto* name = communityLineLabel(entry.nickname,
+                                    textStyleFont(TextStyle::callout, entry.isCurrentUser ? QFont::DemiBold : QFont::Normal),
+                                    m_palette.primaryText(), row);
     name->setObjectName("nickname");
     layout->addWidget(name, 1);
     auto* points = communityLabel(QString::number(entry.pointsBalance),

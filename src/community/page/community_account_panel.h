@@ -10,6 +10,7 @@ class CommunityButton;
 class CommunityFeedback;
 class CommunitySignInButton;
 class CommunitySwitch;
+class FittingLabel;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -25,7 +26,7 @@ public:
     CommunityAccountPanelMode mode() const { return m_mode; }
     // Present in the matching mode only.
     CommunitySignInButton* signInForm() const { return m_signIn; }
-    QLabel* nicknameLabel() const { return m_nickname; }
+    FittingLabel* nicknameLabel() const { return m_nickname; }
     QLabel* statusLabel() const { return m_status; }
     QLabel* pointsLabel() const { return m_points; }
     CommunityAvatar* avatar() const { return m_avatar; }
@@ -53,7 +54,7 @@ private:
 
     CommunitySignInButton* m_signIn = nullptr;
     CommunityAvatar* m_avatar = nullptr;
-    QLabel* m_nickname = nullptr;
+    FittingLabel* m_nickname = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_points = nullptr;
     QLineEdit* m_nicknameField = nullptr;

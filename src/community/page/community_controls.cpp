@@ -23,6 +23,15 @@ QLabel* communityLabel(const QString& text, const QFont& font, const QColor& col
     return coloredLabel(text, font, color, parent);
 }
 
+FittingLabel* communityLineLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new FittingLabel(parent);
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setText(text);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return label;
+}
+
 QWidget* communitySymbolLabel(const QString& symbol, const QString& text, const QFont& font, const QColor& color,
                               QLabel** textLabel, QWidget* parent) {
     auto* box = new QWidget(parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "community/page/community_palette.h"
+#include "platform/ui/fitting_label.h"
 #include "platform/ui/symbol_view.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,9 @@ class QLineEdit;
 
 // A label in `font` and `color`.
 QLabel* communityLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+// One line of text in `font` and `color`, cut with an ellipsis where the
+// width runs short (nicknames and other texts from the service).
+FittingLabel* communityLineLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 // A symbol and a text side by side, as one label; `textLabel` receives the
 // text's label when given.
 QWidget* communitySymbolLabel(const QString& symbol, const QString& text, const QFont& font, const QColor& color,

@@ -301,12 +301,12 @@ QWidget* CommunityGiftCenter::makeHistoryRow(const CommunityLedgerEntry& entry, 
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = communityLabel(communityLedgerEntryTitle(entry), textStyleFont(TextStyle::callout, QFont::Medium),
-                                 m_palette.primaryText(), row);
+    auto* title = communityLineLabel(communityLedgerEntryTitle(entry), textStyleFont(TextStyle::callout, QFont::Medium),
+                                     m_palette.primaryText(), row);
     title->setObjectName("title");
     texts->addWidget(title);
-    auto* detail = communityLabel(communityLedgerEntryDetail(entry), textStyleFont(TextStyle::caption2),
-                                  m_palette.secondaryText(), row);
+    auto* detail = communityLineLabel(communityLedgerEntryDetail(entry), textStyleFont(TextStyle::caption2),
+                                      m_palette.secondaryText(), row);
     detail->setObjectName("detail");
     texts->addWidget(detail);
     layout->addLayout(texts, 1);

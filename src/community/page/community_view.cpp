@@ -175,7 +175,7 @@ QWidget* CommunityView::makeHeader(QWidget* parent) {
     titles->setSpacing(3);
     titles->addWidget(communityLabel(QStringLiteral("用户交流 / Community"), textStyleFont(TextStyle::title2, QFont::DemiBold),
                                      m_palette.primaryText(), card));
-    titles->addWidget(communityLabel(
+    titles->addWidget(communityLineLabel(
         QStringLiteral("Kestova Dunmere用户社区，交流本机监控与开发体验 / A shared room for Kestova Dunmere users"),
         textStyleFont(TextStyle::caption), m_palette.secondaryText(), card));
     row->addLayout(titles);

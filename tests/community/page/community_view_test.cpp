@@ -187,9 +187,9 @@ TEST_F(CommunityViewTest, LeaderboardShowsTheTopFiveWithTheUserSetApart) {
         EXPECT_EQ(rank->palette().color(QPalette::WindowText) == CommunityPalette::gold(), i < 3) << i;
     }
     auto* me = rows[2]->findChild<CommunityAvatar*>("avatar");
-    EXPECT_EQ(rows[2]->findChild<QLabel*>("nickname")->text(), QStringLiteral("alice"));
+    EXPECT_EQ(rows[2]->findChild<FittingLabel*>("nickname")->text(), QStringLiteral("alice"));
     EXPECT_EQ(me->tint(), page.palette().accent());
-    EXPECT_TRUE(rows[2]->findChild<QLabel*>("nickname")->font().weight() > QFont::Normal);
+    EXPECT_TRUE(rows[2]->findChild<FittingLabel*>("nickname")->font().weight() > QFont::Normal);
     EXPECT_EQ(rows[0]->findChild<CommunityAvatar*>("avatar")->tint(), CommunityPalette::green());
 }
 
@@ -226,7 +226,7 @@ TEST_F(CommunityViewTest, PointsGiftGoesThroughTheConfirmation) {
     EXPECT_EQ(gifts->feedback()->tint(), CommunityPalette::green());
     EXPECT_FALSE(gifts->feedback()->isHidden());
     ASSERT_TRUE(settle([&] { return gifts->historyRows().size() == 1; }));
-    EXPECT_EQ(gifts->historyRows()[0]->findChild<QLabel*>("title")->text(), QStringLiteral("赠送给 bob / Sent to bob"));
+    EXPECT_EQ(gifts->historyRows()[0]->findChild<FittingLabel*>("title")->text(), QStringLiteral("赠送给 bob / Sent to bob"));
     EXPECT_EQ(gifts->historyDividerCount(), 0);
 }
 
