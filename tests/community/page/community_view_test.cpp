@@ -244,8 +244,15 @@ TEST_F(CommunityViewTest, CancelledGiftSendsNothingAndFailedGiftKeepsTheForm) {
 
     QTest::mouseClick(gifts->sendButton(), Qt::LeftButton);
     ASSERT_NE(page.giftConfirmation(), nullptr);
+    server().scriptFault("POST", "points/gifts", FakeFault::delay(200));
     page.giftConfirmation()->findChild<QPushButton*>("giftConfirm")->click();
+    // While the gift is under way the button turns busy and cannot be pressed.
+    ASSERT_TRUE(settle([&] { return store->isSendingGift(); }));
+    EXPECT_TRUE(gifts->sendButton()->isBusy());
+    EXPECT_EQ(gifts->sendButton()->shownText(), QStringLiteral("赠送中 / Sending"));
+    EXPECT_FALSE(gifts->sendButton()->isEnabled());
     ASSERT_TRUE(settle([&] { return store->giftFeedback().has_value() && !store->isSendingGift(); }));
+    EXPECT_FALSE(gifts->sendButton()->isBusy());
     EXPECT_TRUE(store->giftFeedbackIsError());
     EXPECT_EQ(gifts->feedback()->tint(), CommunityPalette::red());
     EXPECT_EQ(gifts->recipientField()->text(), QStringLiteral("nobody"));
@@ -332,7 +339,11 @@ TEST_F(CommunityViewTest, PostingClearsTheDraftOnlyWhenAccepted) {
     EXPECT_EQ(page.state().draft(), QStringLiteral("hi all"));
 
     signedInAs(QStringLiteral("alice"));
+    server().scriptFault("POST", "messages", FakeFault::delay(200));
     QTest::mouseClick(room->postButton(), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return page.state().board().isPosting(); }));
+    EXPECT_EQ(room->postButton()->text(), QStringLiteral("发送中 / Sending"));
+    EXPECT_FALSE(room->postButton()->isEnabled());
     ASSERT_TRUE(settle([&] { return room->messageRows().size() == 1 && !page.state().board().isPosting(); }));
     EXPECT_EQ(page.state().draft(), QString());
     EXPECT_EQ(room->editor()->toPlainText(), QString());
