@@ -116,6 +116,8 @@ TEST_F(CommunityViewTest, RestoringShowsProgressUntilTheAccountIsBack) {
     store->restore();
     CommunityView& page = showPage(false);
     EXPECT_EQ(page.account()->mode(), CommunityAccountPanelMode::restoring);
+    EXPECT_NE(page.leaderboard()->progressIndicator(), nullptr) << "empty leaderboard while restoring";
+    EXPECT_EQ(page.leaderboard()->emptyLabel(), nullptr);
     EXPECT_FALSE(page.state().isPollingGiftHistory()) << "no account yet";
     ASSERT_TRUE(settle([&] { return page.account()->mode() == CommunityAccountPanelMode::signedIn; }));
     EXPECT_EQ(page.state().nickname(), QStringLiteral("alice"));
