@@ -39,43 +39,6 @@ QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& c
     return coloredLabel(text, font, color, parent);
 }
 
-DiskCleanupSymbolView::DiskCleanupSymbolView(QString symbol, QColor color, QSize box, double symbolSide,
-                                             QWidget* parent)
-    : QWidget(parent), m_symbol(std::move(symbol)), m_color(color), m_symbolSide(symbolSide) {
-    setFixedSize(box);
-}
-
-void DiskCleanupSymbolView::setBackdrop(Backdrop backdrop, QColor fill, double cornerRadius) {
-    m_backdrop = backdrop;
-    m_backdropFill = fill;
-    m_cornerRadius = cornerRadius;
-    update();
-}
-
-void DiskCleanupSymbolView::setSymbol(const QString& symbol, const QColor& color) {
-    m_symbol = symbol;
-    m_color = color;
-    update();
-}
-
-void DiskCleanupSymbolView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = rect();
-    if (m_backdrop != Backdrop::none) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_backdropFill);
-        if (m_backdrop == Backdrop::circle)
-            p.drawEllipse(box);
-        else
-            p.drawRoundedRect(box, m_cornerRadius, m_cornerRadius);
-    }
-    if (m_symbol.isEmpty()) return;
-    const QRectF symbolBox(box.center().x() - m_symbolSide / 2, box.center().y() - m_symbolSide / 2, m_symbolSide,
-                           m_symbolSide);
-    paintSymbol(p, symbolBox, m_symbol, m_color);
-}
-
 DiskCleanupBadge::DiskCleanupBadge(QString text, QColor color, QWidget* parent)
     : QWidget(parent), m_text(std::move(text)), m_color(color) {
     setFont(textStyleFont(TextStyle::caption2, QFont::Bold));

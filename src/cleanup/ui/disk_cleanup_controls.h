@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleanup/ui/disk_cleanup_palette.h"
+#include "platform/ui/symbol_view.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -14,28 +15,7 @@ QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& c
 
 // A pictogram centred in a fixed box, optionally on a rounded tile or a
 // circle of its own.
-class DiskCleanupSymbolView final : public QWidget {
-    Q_OBJECT
-public:
-    enum class Backdrop { none, roundedTile, circle };
-
-    DiskCleanupSymbolView(QString symbol, QColor color, QSize box, double symbolSide, QWidget* parent = nullptr);
-    void setBackdrop(Backdrop backdrop, QColor fill, double cornerRadius = 0);
-    void setSymbol(const QString& symbol, const QColor& color);
-    QString symbol() const { return m_symbol; }
-    QColor color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString m_symbol;
-    QColor m_color;
-    double m_symbolSide;
-    Backdrop m_backdrop = Backdrop::none;
-    QColor m_backdropFill;
-    double m_cornerRadius = 0;
-};
+using DiskCleanupSymbolView = SymbolView;
 
 // A capsule with a short bold text in `color`, on that colour at low opacity.
 class DiskCleanupBadge final : public QWidget {

@@ -29,6 +29,7 @@ void SymbolView::paintEvent(QPaintEvent*) {
     p.setBrush(m_backdropFill);
     if (m_backdrop == Backdrop::circle) p.drawEllipse(QRectF(rect()));
     if (m_backdrop == Backdrop::roundedTile) p.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    if (m_symbol.isEmpty()) return;
     const QPointF centre = QRectF(rect()).center();
     paintSymbol(p, QRectF(centre.x() - m_symbolSide / 2, centre.y() - m_symbolSide / 2, m_symbolSide, m_symbolSide),
                 m_symbol, m_color);

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // A pictogram (see symbols.h) centred in a fixed box, optionally on a filled
-// circle or rounded tile of its own.
+// circle or rounded tile of its own. An empty name shows the backdrop alone.
 class SymbolView final : public QWidget {
     Q_OBJECT
 public:
