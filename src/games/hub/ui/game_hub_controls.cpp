@@ -49,7 +49,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, double width, i
 // MARK: - GameHubButton
 
 GameHubButton::GameHubButton(Style style, QWidget* parent)
-    : QAbstractButton(parent), m_style(style), m_font(GameHubStyle::font(TextStyle::body)) {
+    : QPushButton(parent), m_style(style), m_font(GameHubStyle::font(TextStyle::body)) {
     m_fill = systemColor(SystemColor::accent);
     m_label = Qt::white;
     setCursor(Qt::PointingHandCursor);

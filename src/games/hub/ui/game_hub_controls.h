@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QColor>
 #include <QFont>
 #include <QMarginsF>
@@ -16,7 +16,7 @@ QWidget* gameHubDivider(Qt::Orientation orientation, QWidget* parent);
 // A push button with a symbol before its label, centred in the width it is
 // given: bordered (a plain raised face) or prominent (filled with its tint).
 // While busy it shows a small turning mark in place of its label.
-class GameHubButton final : public QAbstractButton {
+class GameHubButton final : public QPushButton {
     Q_OBJECT
 public:
     enum class Style { bordered, prominent };

@@ -61,6 +61,7 @@ SpiderStartPanel::SpiderStartPanel(DunmereGameHubStore& store, CommunityAccountS
     column->addWidget(m_start, 0, Qt::AlignHCenter);
 
     m_signIn = new GameHubButton(GameHubButton::Style::prominent, this);
+    m_signIn->setObjectName(QStringLiteral("openCommunity"));  // the name every game page gives its way to sign in
     m_signIn->setLabel(QStringLiteral("登录Kestova账户 / Sign In"), QStringLiteral("person.crop.circle.badge.checkmark"));
     m_signIn->setLabelFont(GameHubStyle::font(TextStyle::headline));
     m_signIn->setPadding(padding);
