@@ -7,6 +7,7 @@
 #include "dashboard/model/cockpit_theme.h"
 #include "dashboard/page_placeholders.h"
 #include "dashboard/title_bar_controls.h"
+#include "games/hub/ui/spider_game_view.h"
 #include "games/poker/ui/poker_game_view.h"
 #include "games/shuihu/ui/shuihu_card_game_view.h"
 #include "platform/ui/symbols.h"
@@ -24,7 +25,6 @@
 
 // The pages that other folders provide. Each line names the page's class;
 // when a page lands, its include replaces the stand-in's line.
-using placeholder::SpiderGameView;
 using placeholder::DunmereCardCollectionView;
 using placeholder::CardCollectionKind;
 

@@ -36,11 +36,6 @@ PendingPage::PendingPage(const QString& title, QWidget* parent) : QWidget(parent
     column->addStretch(1);
 }
 
-SpiderGameView::SpiderGameView(std::function<void()> onOpenCommunity, QWidget* parent)
-    : PendingPage(QStringLiteral("蜘蛛纸牌 / Spider"), parent) {
-    layout()->addWidget(communityLink(onOpenCommunity, this));
-}
-
 DunmereCardCollectionView::DunmereCardCollectionView(CardCollectionKind kind, std::function<void()> onOpenCommunity,
                                                      QWidget* parent)
     : PendingPage(kind == CardCollectionKind::drama ? QStringLiteral("电视剧卡册 / Drama")

@@ -20,13 +20,6 @@ public:
     PendingPage(const QString& title, QWidget* parent);
 };
 
-// The real page also takes the shared games model and community account.
-class SpiderGameView final : public PendingPage {
-    Q_OBJECT
-public:
-    explicit SpiderGameView(std::function<void()> onOpenCommunity, QWidget* parent = nullptr);
-};
-
 enum class CardCollectionKind { shuihu, anime, drama };
 
 class DunmereCardCollectionView final : public PendingPage {
