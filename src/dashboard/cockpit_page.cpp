@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTopRowHeight = 320;
@@ -199,7 +201,9 @@ std::array<SummaryPill*, 7> makeCockpitSummaryPills(QWidget* parent) {
 }
 
 void renderCockpitSummaryPills(const std::array<SummaryPill*, 7>& pills, const CockpitInputs& inputs) {
-    const auto fields = summaryPillFields(inputs, cockpitTheme(pills[0]));
+    const auto live = std::find_if(pills.begin(), pills.end(), [](SummaryPill* pill) { return pill != nullptr; });
+    if (live == pills.end()) return;
+    const auto fields = summaryPillFields(inputs, cockpitTheme(*live));
     for (size_t i = 0; i < pills.size(); ++i)
         if (pills[i]) pills[i]->setFields(fields[i]);
 }
