@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/eventually.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ protected:
     // Waits until the refresh in flight, or the launch's first one, has been
     // applied and its coalesced title update has run.
     void waitForRefresh(AppDelegate& delegate) {
-        QTRY_VERIFY_WITH_TIMEOUT(delegate.state() && delegate.state()->dashboardTrendSamples().size() >= 2 &&
+        EXPECT_EVENTUALLY_WITHIN(delegate.state() && delegate.state()->dashboardTrendSamples().size() >= 2 &&
                                      !delegate.state()->isRefreshing(),
                                  2000);
         QCoreApplication::processEvents();
@@ -25,7 +26,7 @@ protected:
     void refreshOnce(AppDelegate& delegate) {
         const qsizetype before = delegate.state()->dashboardTrendSamples().size();
         delegate.state()->refresh();
-        QTRY_VERIFY_WITH_TIMEOUT(delegate.state()->dashboardTrendSamples().size() > before, 2000);
+        EXPECT_EVENTUALLY_WITHIN(delegate.state()->dashboardTrendSamples().size() > before, 2000);
         QCoreApplication::processEvents();
     }
 };
@@ -82,7 +83,7 @@ TEST_F(AppDelegateTest, LaunchBuildsSurfacesThenStartsTimersThenCommunity) {
     // The first title comes from the quota placeholder, before any refresh.
     EXPECT_EQ(delegate->statusItem()->toolTip(), "5h Not reported");
 
-    QTRY_COMPARE(account.calls.size(), 3);
+    EXPECT_EVENTUALLY_EQ(account.calls.size(), 3);
     EXPECT_EQ(account.calls.last(), "restore");
     EXPECT_FALSE(restoreDuringLaunch);
     delegate->applicationWillTerminate();
@@ -190,7 +191,7 @@ TEST_F(AppDelegateTest, ClosedDashboardIsBuiltAnewOnTheDefaultPage) {
     first->close();
     EXPECT_EQ(delegate->dashboardWindow(), nullptr);
     EXPECT_EQ(quitRequests, 0); // the tray can still reach the application
-    QTRY_VERIFY(first.isNull());
+    EXPECT_EVENTUALLY(first.isNull());
 
     delegate->showDashboard();
     ASSERT_NE(delegate->dashboardWindow(), nullptr);
@@ -238,7 +239,7 @@ TEST_F(AppDelegateTest, PopoverTogglesAndOpenClosesItThenShowsTheDashboard) {
     view->findChild<QPushButton*>("openButton")->click();
     EXPECT_FALSE(delegate->popover()->isShown());
     EXPECT_EQ(delegate->dashboardWindow(), nullptr); // on the next turn
-    QTRY_VERIFY(delegate->dashboardWindow() != nullptr);
+    EXPECT_EVENTUALLY(delegate->dashboardWindow() != nullptr);
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
 
     view->findChild<QPushButton*>("quitButton")->click();

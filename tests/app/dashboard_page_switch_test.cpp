@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/eventually.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(PageSwitchTest, EachSelectionBuildsThePageAnewAndReselectingKeepsIt) {
     view.selectPage(DashboardPage::community);
     view.selectPage(DashboardPage::poker);
     EXPECT_NE(page(), first.data());
-    QTRY_VERIFY(first.isNull()); // the old page and its state are gone
+    EXPECT_EVENTUALLY(first.isNull()); // the old page and its state are gone
 }
 
 TEST_F(PageSwitchTest, ThemeSwitchRebuildsEverythingAndKeepsTheSelection) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/eventually.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
         reader->quota = quota;
         const qsizetype before = state.dashboardTrendSamples().size();
         state.refresh();
-        QTRY_VERIFY(state.dashboardTrendSamples().size() > before);
+        EXPECT_EVENTUALLY(state.dashboardTrendSamples().size() > before);
         QCoreApplication::processEvents();
     }
 };

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "support/eventually.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ TEST(CockpitPage, FollowsTheModelAfterARefresh) {
     model.monitor->next = next;
     model.state->refresh();
     model.refreshQueue->runAll();
-    QTRY_COMPARE(cockpit.page->systemGauge(0)->fields().value, QString("37%"));
+    EXPECT_EVENTUALLY_EQ(cockpit.page->systemGauge(0)->fields().value, QString("37%"));
     auto* readPill = static_cast<SummaryPill*>(cockpit.pills[3]);
-    QTRY_COMPARE(readPill->fields().value, QString("50M/s"));
+    EXPECT_EVENTUALLY_EQ(readPill->fields().value, QString("50M/s"));
     EXPECT_EQ(readPill->fields().progress, 0.5);
     EXPECT_EQ(static_cast<SummaryPill*>(cockpit.pills[0])->fields().trend, (QList<double>{0.37, 0.37}));
     EXPECT_EQ(cockpit.page->readRow()->fields().value, "50 MB");
@@ -146,7 +147,7 @@ TEST(CockpitPage, CheckCycleWithASecondPressWithinTwoSeconds) {
 
     model.monitor->capacity.availableBytes = 100ull << 30;
     model.completeDiskHealthReRead();
-    QTRY_COMPARE(feedback.feedback(), DiskHealthCheckFeedback::completed);
+    EXPECT_EVENTUALLY_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
     QCoreApplication::processEvents();
     EXPECT_TRUE(button->isEnabled());
     QStringList texts = checkColumnTexts(cockpit.page);
@@ -163,10 +164,10 @@ TEST(CockpitPage, CheckCycleWithASecondPressWithinTwoSeconds) {
     EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::checking);
     EXPECT_EQ(feedback.generation(), 2);
     model.completeDiskHealthReRead();
-    QTRY_COMPARE(feedback.feedback(), DiskHealthCheckFeedback::completed);
+    EXPECT_EVENTUALLY_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
     QTest::qWait(1700);  // past the first completion's 2 s
     EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
-    QTRY_COMPARE_WITH_TIMEOUT(feedback.feedback(), DiskHealthCheckFeedback::idle, 1500);
+    EXPECT_EVENTUALLY_EQ_WITHIN(feedback.feedback(), DiskHealthCheckFeedback::idle, 1500);
     QCoreApplication::processEvents();
     texts = checkColumnTexts(cockpit.page);
     EXPECT_TRUE(texts.contains("重新检测 / Check"));
@@ -190,7 +191,7 @@ TEST(CockpitPage, ACheckThatCompletesWhileThePageIsGoneDoesNotStickInChecking) {
     cockpit = std::make_unique<HostedCockpit>(model, feedback);
     EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
     EXPECT_TRUE(cockpit->page->diskHealthPanel()->checkButton()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(feedback.feedback(), DiskHealthCheckFeedback::idle, 3000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(feedback.feedback(), DiskHealthCheckFeedback::idle, 3000);
 }
 
 TEST(CockpitPage, APageRebuiltDuringACheckSeesItsCompletion) {
@@ -203,7 +204,7 @@ TEST(CockpitPage, APageRebuiltDuringACheckSeesItsCompletion) {
     EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::checking);
     EXPECT_FALSE(cockpit->page->diskHealthPanel()->checkButton()->isEnabled());
     model.completeDiskHealthReRead();
-    QTRY_COMPARE(feedback.feedback(), DiskHealthCheckFeedback::completed);
+    EXPECT_EVENTUALLY_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
 }
 
 TEST(CockpitPage, DiskAnalysisSubtitleAdvancesOnTheMinuteFromSessionStart) {
@@ -214,7 +215,7 @@ TEST(CockpitPage, DiskAnalysisSubtitleAdvancesOnTheMinuteFromSessionStart) {
     cockpit.page->setClock([&now] { return now; });
     EXPECT_EQ(cockpit.page->diskAnalysisPanel()->subtitle(), "启动后计时 0分钟 / Session 0m");
     now = now.addMSecs(60);
-    QTRY_COMPARE_WITH_TIMEOUT(cockpit.page->diskAnalysisPanel()->subtitle(), QString("启动后计时 1分钟 / Session 1m"),
+    EXPECT_EVENTUALLY_EQ_WITHIN(cockpit.page->diskAnalysisPanel()->subtitle(), QString("启动后计时 1分钟 / Session 1m"),
                               1000);
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include "support/eventually.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ TEST(AppStateWorkerTest, RefreshOnARealWorkerThread) {
                    std::make_shared<SerialWorkQueue>("Veltrane.AppState.diskHealth", QThread::NormalPriority));
     state.refresh();
     state.refreshDiskHealth();
-    QTRY_VERIFY_WITH_TIMEOUT(!state.isRefreshing() && !state.isDiskHealthRefreshing(), 5000);
+    EXPECT_EVENTUALLY_WITHIN(!state.isRefreshing() && !state.isDiskHealthRefreshing(), 5000);
     EXPECT_EQ(state.dashboardTrendSamples().size(), 2);
     EXPECT_EQ(state.diskHealthCheckSequence(), 1u);
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/eventually.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(MonitoringSchedulerTest, RestartsOnlyWhenTheIntervalChanges) {
     EXPECT_EQ(scheduler.currentInterval(), 1);
     EXPECT_EQ(ticks, 2); // the immediate refresh of the restart
     // Then one per second.
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 2500);
+    EXPECT_EVENTUALLY_WITHIN(ticks >= 3, 2500);
 
     defaults.setValue(kSportKey, false);
     const int before = ticks;

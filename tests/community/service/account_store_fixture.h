@@ -14,19 +14,7 @@
 
 #include <memory>
 #include <stdexcept>
-
-// Run the event loop until the condition holds, at most 5 s, then check it.
-// (QTRY_* report to QtTest, which a GoogleTest run never hears from.)
-#define EXPECT_EVENTUALLY(condition)                                   \
-    do {                                                               \
-        static_cast<void>(QTest::qWaitFor([&] { return bool(condition); }, 5000)); \
-        EXPECT_TRUE(condition) << #condition;                          \
-    } while (0)
-#define EXPECT_EVENTUALLY_EQ(actual, expected)                         \
-    do {                                                               \
-        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000)); \
-        EXPECT_EQ(actual, expected);                                   \
-    } while (0)
+#include "support/eventually.h"
 
 // Runs `start` and the event loop until the completion it was given has run;
 // returns what the completion received.

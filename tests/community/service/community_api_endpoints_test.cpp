@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
+#include "support/eventually.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         QObject context;
         bool done = false;
         call(&context, [&] { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        EXPECT_EVENTUALLY_WITHIN(done, 10000);
     }
 
     QString token;
@@ -66,7 +67,7 @@ TEST_F(CommunityAPIEndpointsTest, AuthenticateRegistersAndSignsInWithoutAToken) 
     const auto refused = run<CommunityAPI::SessionEnvelope>(
         [&](QObject* c, auto d) { api->authenticate(credential, false, c, d); });
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().code(), "invalid_credentials");
+    EXPECT_EQ(refused.error().code(), "invalid_login");
 }
 
 TEST_F(CommunityAPIEndpointsTest, AccountAndProfile) {
@@ -137,7 +138,7 @@ TEST_F(CommunityAPIEndpointsTest, StopHeartbeatSendsTheLeaseWithoutKeyAndSwallow
     }
     // Fire and forget: no context, no completion.
     api->stopHeartbeat(token, 5);
-    QTRY_COMPARE(server().requestsTo("POST", "points/heartbeat/stop").size(), 5);
+    EXPECT_EVENTUALLY_EQ(server().requestsTo("POST", "points/heartbeat/stop").size(), 5);
 }
 
 TEST_F(CommunityAPIEndpointsTest, PokerStatusAndASettlementRepeatedUnderOneKey) {

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include "support/eventually.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         QObject context;
         std::optional<ServiceOutcome> outcome;
         transport->send(request, &context, [&](const ServiceOutcome& o) { outcome = o; });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000); }();
+        [&] { EXPECT_EVENTUALLY_WITHIN(outcome.has_value(), 10000); }();
         return outcome.value_or(ServiceOutcome{});
     }
 

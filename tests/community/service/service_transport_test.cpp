@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include "support/eventually.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(ServiceTransportTest, AContextDestroyedMidRequestGetsNoCompletion) {
     int completions = 0;
     auto* context = new QObject;
     api->fetchAccount("t", context, [&](CommunityResult<CommunityAccount>) { ++completions; });
-    QTRY_COMPARE(server().requests().size(), 1);
+    EXPECT_EVENTUALLY_EQ(server().requests().size(), 1);
     delete context;
     QTest::qWait(1000);  // past the moment the reply is sent
     EXPECT_EQ(completions, 0);
@@ -197,7 +198,7 @@ TEST_F(ServiceTransportTest, GamesStyleUseGivesRawOutcomes) {
     std::optional<ServiceOutcome> outcome;
     transport.send(request, &context, [&](const ServiceOutcome& o) { outcome = o; });
     EXPECT_FALSE(outcome.has_value());  // never before the call returns
-    QTRY_VERIFY(outcome.has_value());
+    EXPECT_EVENTUALLY(outcome.has_value());
     EXPECT_EQ(outcome->kind, ServiceOutcome::Kind::reply);
     EXPECT_EQ(outcome->statusCode, 404);
     EXPECT_EQ(outcome->body, R"({"error":"not_found"})");
