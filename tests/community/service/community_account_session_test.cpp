@@ -126,7 +126,7 @@ TEST_F(AccountSessionTest, AFailedSignInSetsTheTextAndPassesTheErrorOn) {
     const auto result = signIn("alice");
     ASSERT_FALSE(result.ok());
     ASSERT_TRUE(result.error().serviceError());
-    EXPECT_EQ(result.error().serviceError()->code(), "invalid_credentials");
+    EXPECT_EQ(result.error().serviceError()->code(), "invalid_login");
     EXPECT_EQ(store->errorText(), "登录失败，请稍后重试 / Could not sign in");
     EXPECT_FALSE(store->isSigningIn());
     EXPECT_FALSE(store->isSignedIn());

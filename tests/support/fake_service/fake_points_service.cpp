@@ -209,7 +209,7 @@ void FakePointsService::installCommunityRoutes() {
             if (account) return refuse(409, "username_taken");
             account = &m_state.createAccount(username, password);
         } else if (!account || !m_state.passwordMatches(*account, password)) {
-            return refuse(401, "invalid_credentials");
+            return refuse(401, "invalid_login");
         }
         return ok({{"sessionToken", m_state.openSession(account->id)}, {"account", account->toJson()}});
     };
