@@ -38,3 +38,7 @@ const std::map<QString, SymbolDrawing>& socialSymbolDrawings();
 // The weapons, headgear and group marks of the hero cards and the metrics
 // of their page; paintSymbol looks here too.
 const std::map<QString, SymbolDrawing>& heroCardSymbolDrawings();
+
+// Drives, the heartbeat wave and the outlined shield of the cockpit's disk
+// health panel; paintSymbol looks here too.
+const std::map<QString, SymbolDrawing>& diskSymbolDrawings();

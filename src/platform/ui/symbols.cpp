@@ -167,7 +167,7 @@ const std::map<QString, Drawing>& drawings() {
 // The drawing of `name` in any table; null when there is none.
 const Drawing* findDrawing(const QString& name) {
     for (const auto* table : {&drawings(), &controlSymbolDrawings(), &fileSymbolDrawings(), &socialSymbolDrawings(),
-                              &heroCardSymbolDrawings()}) {
+                              &heroCardSymbolDrawings(), &diskSymbolDrawings()}) {
         const auto it = table->find(name);
         if (it != table->end()) return &it->second;
     }
