@@ -3,32 +3,16 @@
 #include "platform/ui/colored_label.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/painted_icon.h"
+#include "platform/ui/progress_mark.h"
 #include "platform/ui/text_styles.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QTime>
 
 namespace {
 
-// A small indeterminate progress mark: an arc that turns with the clock,
-// once a second.
-void paintProgress(QPainter& p, const QRectF& rect, const QColor& color) {
-    const double side = std::min(rect.width(), rect.height()) * 0.8;
-    const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(diskCleanupFaded(color, 0.25), side / 7));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(box);
-    p.setPen(QPen(color, side / 7, Qt::SolidLine, Qt::RoundCap));
-    const int start = -(QTime::currentTime().msecsSinceStartOfDay() % 1000) * 360 * 16 / 1000;
-    p.drawArc(box, start, 100 * 16);
-    p.restore();
-}
-
 QIcon progressIcon(const QColor& color) {
-    return paintedIcon([color](QPainter& p, const QRect& rect, QIcon::Mode) { paintProgress(p, rect, color); });
+    return paintedIcon([color](QPainter& p, const QRect& rect, QIcon::Mode) { paintProgressArc(p, rect, color); });
 }
 
 constexpr int kTurnInterval = 80;
@@ -156,18 +140,4 @@ void DiskCleanupActionButton::setBusyLabel(const QString& text) {
     m_busy = true;
     setIcon(progressIcon(m_symbolColor));
     m_turn.start();
-}
-
-DiskCleanupProgressMark::DiskCleanupProgressMark(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
-    setFixedSize(14, 14);
-    m_turn.setInterval(kTurnInterval);
-    connect(&m_turn, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-}
-
-void DiskCleanupProgressMark::showEvent(QShowEvent*) { m_turn.start(); }
-void DiskCleanupProgressMark::hideEvent(QHideEvent*) { m_turn.stop(); }
-
-void DiskCleanupProgressMark::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintProgress(p, rect(), m_color);
 }

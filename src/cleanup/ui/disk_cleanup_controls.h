@@ -85,18 +85,3 @@ private:
     QTimer m_turn;
 };
 
-// The small turning mark of work under way; it turns only while shown.
-class DiskCleanupProgressMark final : public QWidget {
-    Q_OBJECT
-public:
-    explicit DiskCleanupProgressMark(QColor color, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
-
-private:
-    QColor m_color;
-    QTimer m_turn;
-};

@@ -7,6 +7,7 @@
 #include "cleanup/ui/disk_usage_ring.h"
 #include "monitoring/app_state.h"
 #include "monitoring/value_texts.h"
+#include "platform/ui/progress_mark.h"
 #include "platform/ui/text_styles.h"
 
 #include <QFontDatabase>
@@ -92,7 +93,7 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
     auto* progressRow = new QHBoxLayout(progress);
     progressRow->setContentsMargins(0, 0, 0, 0);
     progressRow->setSpacing(8);
-    progressRow->addWidget(new DiskCleanupProgressMark(palette.textSecondary(), progress));
+    progressRow->addWidget(new ProgressMark(ProgressMark::Style::arc, palette.textSecondary(), progress));
     m_scanProgressText = diskCleanupLabel(QStringLiteral("正在计算目录大小… / Scanning…"),
                                           textStyleFont(TextStyle::headline), palette.textPrimary(), progress);
     progressRow->addWidget(m_scanProgressText);

@@ -4,6 +4,7 @@
 #include "community/page/community_panel.h"
 #include "community/page/community_sign_in_button.h"
 #include "community/service/community_account_store.h"
+#include "platform/ui/progress_mark.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/text_styles.h"
 
@@ -52,7 +53,7 @@ QWidget* CommunityAccountPanel::makeRestoring() {
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new CommunityProgressIndicator(m_palette.secondaryText(), body));
+    row->addWidget(new ProgressMark(ProgressMark::Style::spokes, m_palette.secondaryText(), body));
     row->addWidget(communityLabel(QStringLiteral("正在恢复账户 / Restoring account"), textStyleFont(TextStyle::caption),
                                   m_palette.secondaryText(), body));
     row->addStretch(1);
@@ -217,7 +218,7 @@ void CommunityLeaderboardPanel::refresh() {
         stack->setSpacing(10);
         m_body->setMinimumHeight(130);
         if (restoring) {
-            m_progress = new CommunityProgressIndicator(m_palette.secondaryText(), m_body);
+            m_progress = new ProgressMark(ProgressMark::Style::spokes, m_palette.secondaryText(), m_body);
             stack->addWidget(m_progress);
         } else {
             m_empty = communityLabel(QStringLiteral("暂时没有公开排名 / No public rankings yet"),

@@ -2,6 +2,7 @@
 
 #include "community/page/community_relative_time.h"
 #include "platform/ui/colored_label.h"
+#include "platform/ui/progress_mark.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/text_styles.h"
 
@@ -11,13 +12,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-
-namespace {
-
-constexpr int kTurnInterval = 80;
-constexpr int kTurnSteps = 12;
-
-}  // namespace
 
 QLabel* communityLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
     return coloredLabel(text, font, color, parent);
@@ -109,7 +103,7 @@ void CommunityButton::setBusyLabel(const QString& text) {
         auto* row = new QHBoxLayout(m_busy);
         row->setContentsMargins(11, 0, 11, 0);
         row->setSpacing(7);
-        row->addWidget(new CommunityProgressIndicator(m_symbolColor, m_busy));
+        row->addWidget(new ProgressMark(ProgressMark::Style::spokes, m_symbolColor, m_busy));
         m_busyText = communityLabel(QString(), font(), m_symbolColor, m_busy);
         row->addWidget(m_busyText);
     }
@@ -127,34 +121,6 @@ QString CommunityButton::shownText() const { return isBusy() ? m_busyText->text(
 void CommunityButton::resizeEvent(QResizeEvent* event) {
     QPushButton::resizeEvent(event);
     if (m_busy) m_busy->setGeometry(rect());
-}
-
-CommunityProgressIndicator::CommunityProgressIndicator(QColor color, QWidget* parent)
-    : QWidget(parent), m_color(color) {
-    setFixedSize(14, 14);
-    m_turn.setInterval(kTurnInterval);
-    connect(&m_turn, &QTimer::timeout, this, [this] {
-        m_step = (m_step + 1) % kTurnSteps;
-        update();
-    });
-}
-
-void CommunityProgressIndicator::showEvent(QShowEvent*) { m_turn.start(); }
-void CommunityProgressIndicator::hideEvent(QHideEvent*) { m_turn.stop(); }
-
-void CommunityProgressIndicator::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre = QRectF(rect()).center();
-    const double outer = std::min(width(), height()) / 2.0 - 0.5;
-    for (int i = 0; i < kTurnSteps; ++i) {
-        const double angle = 2 * M_PI * i / kTurnSteps;
-        QColor c = m_color;
-        c.setAlphaF(float(c.alphaF() * (0.2 + 0.8 * ((i - m_step + kTurnSteps) % kTurnSteps) / (kTurnSteps - 1))));
-        p.setPen(QPen(c, 1.4, Qt::SolidLine, Qt::RoundCap));
-        const QPointF direction(std::sin(angle), -std::cos(angle));
-        p.drawLine(centre + direction * outer * 0.5, centre + direction * outer);
-    }
 }
 
 CommunityElapsedLabel::CommunityElapsedLabel(const QDateTime& moment, QWidget* parent)

@@ -53,22 +53,6 @@ private:
     QLabel* m_busyText = nullptr;
 };
 
-// The small turning mark of work under way; it turns only while shown.
-class CommunityProgressIndicator final : public QWidget {
-    Q_OBJECT
-public:
-    explicit CommunityProgressIndicator(QColor color, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
-
-private:
-    QColor m_color;
-    QTimer m_turn;
-    int m_step = 0;
-};
 
 // The time passed since a moment, kept up to date while shown.
 class CommunityElapsedLabel final : public QLabel {

@@ -3,6 +3,7 @@
 #include "community/page/community_controls.h"
 #include "community/page/community_panel.h"
 #include "community/service/community_message_store.h"
+#include "platform/ui/progress_mark.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/text_styles.h"
 
@@ -149,7 +150,7 @@ void CommunityDiscussionPanel::refreshMessages() {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         row->addStretch(1);
-        row->addWidget(new CommunityProgressIndicator(m_palette.secondaryText(), m_messageBody));
+        row->addWidget(new ProgressMark(ProgressMark::Style::spokes, m_palette.secondaryText(), m_messageBody));
         row->addWidget(communityLabel(QStringLiteral("正在加载交流内容 / Loading discussion"),
                                       textStyleFont(TextStyle::caption), m_palette.secondaryText(), m_messageBody));
         row->addStretch(1);

@@ -3,6 +3,7 @@
 #include "community/page/community_controls.h"
 #include "community/page/community_panel.h"
 #include "community/service/community_account_store.h"
+#include "platform/ui/progress_mark.h"
 #include "platform/ui/text_styles.h"
 
 #include <QComboBox>
@@ -126,7 +127,7 @@ QWidget* CommunityGiftCenter::makeHistoryColumn() {
                                            textStyleFont(TextStyle::subheadline, QFont::DemiBold), m_palette.primaryText(),
                                            nullptr, column),
                       1);
-    m_historyProgress = new CommunityProgressIndicator(m_palette.secondaryText(), column);
+    m_historyProgress = new ProgressMark(ProgressMark::Style::spokes, m_palette.secondaryText(), column);
     header->addWidget(m_historyProgress);
     stack->addLayout(header);
     m_historySlot = new QVBoxLayout;

@@ -3,6 +3,7 @@
 #include "community/page/community_controls.h"
 #include "community/page/community_sign_in_form.h"
 #include "community/service/community_account_store.h"
+#include "platform/ui/progress_mark.h"
 #include "platform/ui/system_colors.h"
 #include "platform/ui/text_styles.h"
 
@@ -55,7 +56,7 @@ CommunitySignInButton::CommunitySignInButton(CommunitySignInForm& form, QColor t
     m_submit->setObjectName("signInSubmit");
     connect(m_submit, &QPushButton::clicked, this, [this] { m_form.submitSignIn(); });
     row->addWidget(m_submit);
-    m_progress = new CommunityProgressIndicator(palette.secondaryText(), this);
+    m_progress = new ProgressMark(ProgressMark::Style::spokes, palette.secondaryText(), this);
     row->addWidget(m_progress);
     row->addStretch(1);
     stack->addLayout(row);

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class CommunityButton;
-class CommunityProgressIndicator;
+class ProgressMark;
 class CommunitySegmentedPicker;
 class CommunitySignInForm;
 class QLabel;
@@ -36,6 +36,6 @@ private:
     QLineEdit* m_username;
     QLineEdit* m_password;
     CommunityButton* m_submit;
-    CommunityProgressIndicator* m_progress;
+    ProgressMark* m_progress;
     QLabel* m_feedback;
 };
