@@ -19,9 +19,9 @@ constexpr double kButtonRadius = 6;
 constexpr double kMinLabelHeight = 20;
 constexpr double kSymbolGap = 5;
 
-// The text broken into lines of `width`; past `maxLines` the last line is
-// shortened with an ellipsis.
-QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
+} // namespace
+
+QStringList gameHubWrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
     QStringList lines;
     if (text.isEmpty()) return lines;
     QTextLayout layout(text, font);
@@ -43,8 +43,6 @@ QStringList wrappedLines(const QString& text, const QFont& font, double width, i
     layout.endLayout();
     return lines;
 }
-
-} // namespace
 
 // MARK: - GameHubButton
 
@@ -223,7 +221,7 @@ double GameHubTextBlock::textWidth(double width) const {
 }
 
 QStringList GameHubTextBlock::lines(double width) const {
-    return wrappedLines(m_text, m_font, textWidth(width), m_maxLines);
+    return gameHubWrappedLines(m_text, m_font, textWidth(width), m_maxLines);
 }
 
 QSize GameHubTextBlock::sizeHint() const {

@@ -10,6 +10,10 @@
 // The small building blocks that the spider and card collection pages share
 // (pictograms and dividers come from platform/ui/symbol_view.h).
 
+// `text` broken into lines of `width`; past `maxLines` lines the last one is
+// shortened with an ellipsis.
+QStringList gameHubWrappedLines(const QString& text, const QFont& font, double width, int maxLines);
+
 // A hairline divider in the desktop's separator colour.
 QWidget* gameHubDivider(Qt::Orientation orientation, QWidget* parent);
 

@@ -2,6 +2,7 @@
 
 #include "community/service/community_account_store.h"
 #include "games/hub/game_hub_store.h"
+#include "games/hub/ui/account_keyed_task.h"
 #include "games/hub/ui/game_hub_controls.h"
 #include "games/hub/ui/game_hub_style.h"
 #include "games/hub/ui/spider_board_view.h"
@@ -15,19 +16,11 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace GameHubStyle;
 
-namespace {
-
-std::optional<QString> accountID(const CommunityAccountStore& account) {
-    return account.account() ? std::optional<QString>(account.account()->id) : std::nullopt;
-}
-
-} // namespace
 
 SpiderGameView::SpiderGameView(std::function<void()> onOpenCommunity, QWidget* parent)
     : SpiderGameView(DunmereGameHubStore::shared(), CommunityAccountStore::shared(), std::move(onOpenCommunity),
@@ -79,7 +72,7 @@ SpiderGameView::SpiderGameView(DunmereGameHubStore& model, CommunityAccountStore
     connect(m_sidebar->toolbar(), &SpiderToolbar::newGameRequested, this, &SpiderGameView::requestNewGame);
     connect(&m_model, &DunmereGameHubStore::changed, this, &SpiderGameView::refresh);
     connect(&m_account, &CommunityAccountStore::changed, this, &SpiderGameView::refresh);
-    connect(&m_account, &CommunityAccountStore::accountChanged, this, &SpiderGameView::accountChanged);
+    new AccountKeyedTask(m_account, [this] { runStartupTask(); }, this);
     refresh();
 }
 
@@ -123,22 +116,7 @@ void SpiderGameView::resizeEvent(QResizeEvent* event) {
     if (m_celebration) m_celebration->setGeometry(rect());
 }
 
-void SpiderGameView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous()) runStartupTask();
-}
-
-void SpiderGameView::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (!event->spontaneous()) m_taskKey.reset();
-}
-
-void SpiderGameView::accountChanged() {
-    if (m_taskKey && *m_taskKey != accountID(m_account)) runStartupTask();
-}
-
 void SpiderGameView::runStartupTask() {
-    m_taskKey = accountID(m_account);
     if (m_model.bindActiveAccount()) m_model.syncSpider();
 }
 

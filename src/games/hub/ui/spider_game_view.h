@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class CelebrationClock;
 class CommunityAccountStore;
@@ -48,15 +47,12 @@ public:
     bool showsBoard() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
     void refreshCelebration();
     void runStartupTask();
-    void accountChanged();
     void requestNewGame();
 
     DunmereGameHubStore& m_model;
@@ -65,8 +61,6 @@ private:
     std::function<void()> m_onOpenCommunity;
     CelebrationClock& m_clock;
 
-    // The account the start-up task last ran for, while the page is shown.
-    std::optional<std::optional<QString>> m_taskKey;
     QStackedLayout* m_mainArea = nullptr;
     QWidget* m_startArea = nullptr;
     QWidget* m_gameArea = nullptr;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "games/hub/collectible_card.h"
+
+#include <QScrollArea>
+
+class BundledCardImage;
+class CardDrawBanner;
+class CommunityAccountStore;
+class DunmereGameHubStore;
+class GameHubButton;
+class GameHubStatCell;
+class GameHubTextBlock;
+class QCheckBox;
+class ResourceBundle;
+
+// The side panel of a card collection page: the title and the offline note,
+// the collection's counters, the owned-only switch, sign in, sync and draw,
+// and the card the last draw brought.
+class CardCollectionSidePanel final : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 286;
+
+    CardCollectionSidePanel(DunmereGameHubStore& store, CommunityAccountStore& account, CardCollectionKind kind,
+                            const ResourceBundle& bundle, std::function<void()> onOpenCommunity,
+                            QWidget* parent = nullptr);
+
+    // Redraws from the stores and the page's catalog.
+    void refresh(const QList<CollectibleCard>& cards);
+
+    // What a draw costs: the status's price, else 1000.
+    qint64 drawCost() const;
+
+    GameHubTextBlock* offlineNote() const { return m_offlineNote; }
+    GameHubStatCell* collectedCell() const { return m_collected; }
+    GameHubStatCell* copiesCell() const { return m_copies; }
+    GameHubStatCell* todayCell() const { return m_today; }
+    QCheckBox* ownedOnlySwitch() const { return m_ownedOnly; }
+    GameHubButton* signInButton() const { return m_signIn; }
+    GameHubButton* syncButton() const { return m_sync; }
+    GameHubButton* drawButton() const { return m_draw; }
+    // The last draw's card; hidden (with its divider) while there is none.
+    CardDrawBanner* drawBanner() const { return m_banner; }
+
+signals:
+    void ownedOnlyChanged(bool ownedOnly);
+
+private:
+    DunmereGameHubStore& m_store;
+    CommunityAccountStore& m_account;
+    CardCollectionKind m_kind;
+    GameHubTextBlock* m_offlineNote;
+    GameHubStatCell* m_collected;
+    GameHubStatCell* m_copies;
+    GameHubStatCell* m_today;
+    QCheckBox* m_ownedOnly;
+    GameHubButton* m_signIn;
+    GameHubButton* m_sync;
+    GameHubButton* m_draw;
+    QWidget* m_bannerDivider;
+    CardDrawBanner* m_banner;
+};
+
+// The card a draw brought: its picture, whether it is new, its title, and
+// how many copies the user holds now (with the completion reward, if the
+// draw earned it).
+class CardDrawBanner final : public QWidget {
+    Q_OBJECT
+public:
+    CardDrawBanner(CardCollectionKind kind, const ResourceBundle& bundle, QWidget* parent = nullptr);
+
+    void display(const CardDrawResult& draw, const CollectibleCard& card);
+
+    BundledCardImage* image() const { return m_image; }
+    GameHubTextBlock* outcomeLine() const { return m_outcome; }
+    GameHubTextBlock* titleLine() const { return m_title; }
+    GameHubTextBlock* copiesLine() const { return m_copiesLine; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    CardCollectionKind m_kind;
+    BundledCardImage* m_image;
+    GameHubTextBlock* m_outcome;
+    GameHubTextBlock* m_title;
+    GameHubTextBlock* m_copiesLine;
+};

@@ -1,0 +1,104 @@
+#include "card_bundle_fixture.h"
+
+#include "games/hub/ui/bundled_card_image.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = CardCollectionKind;
+
+bool near(const QColor& a, const QColor& b, int tolerance = 16) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+class BundledCardImageTest : public ::testing::Test {
+protected:
+    void SetUp() override { BundledCardImageCache::shared().removeAll(); }
+    void TearDown() override { BundledCardImageCache::shared().removeAll(); }
+
+    std::unique_ptr<BundledCardImage> showImage(Kind kind, qint64 id) {
+        auto view = std::make_unique<BundledCardImage>(kind, id, files.bundle);
+        view->resize(80, 120);
+        view->show();
+        return view;
+    }
+    static QColor middle(BundledCardImage& view) { return view.grab().toImage().pixelColor(40, 60); }
+
+    TemporaryCardBundle files;
+};
+
+TEST_F(BundledCardImageTest, APictureLoadsInTheBackgroundAndIsKeptForTheNextView) {
+    EXPECT_EQ(cardImageKey(Kind::anime, 7), "anime-7");
+    files.writePicture(Kind::anime, 7, Qt::red);
+    auto first = showImage(Kind::anime, 7);
+    EXPECT_TRUE(first->image().isNull());  // read off the main thread
+    EXPECT_TRUE(first->isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first->image().isNull(); }, 5000));
+    EXPECT_EQ(first->image().size(), QSize(60, 90));
+    EXPECT_TRUE(near(middle(*first), Qt::red));
+    ASSERT_TRUE(BundledCardImageCache::shared().object("anime-7").has_value());
+
+    // The next view finds it in the cache at once, without the file.
+    ASSERT_TRUE(QFile::remove(files.picturePath(Kind::anime, 7)));
+    auto second = showImage(Kind::anime, 7);
+    EXPECT_FALSE(second->image().isNull());
+    EXPECT_FALSE(second->isLoading());
+}
+
+TEST_F(BundledCardImageTest, MissingOrUndecodableFilesLeaveThePlaceholder) {
+    files.write(files.directory(Kind::drama) + "/002.jpg", "not a picture");
+    for (qint64 id : {1, 2}) {
+        auto view = showImage(Kind::drama, id);
+        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, 5000));
+        EXPECT_TRUE(view->image().isNull()) << id;
+        EXPECT_FALSE(BundledCardImageCache::shared().object(cardImageKey(Kind::drama, id)).has_value());
+        // A faint gray ground.
+        const QColor ground = view->grab().toImage().pixelColor(4, 4);
+        EXPECT_LT(ground.lightness(), 250);
+        EXPECT_GT(ground.lightness(), 200);
+    }
+}
+
+TEST_F(BundledCardImageTest, ALoadForAViewGoneOffScreenIsDropped) {
+    files.writePicture(Kind::anime, 3, Qt::blue);
+    auto view = showImage(Kind::anime, 3);
+    view->hide();
+    QTest::qWait(200);
+    EXPECT_TRUE(view->image().isNull());
+    EXPECT_FALSE(BundledCardImageCache::shared().object("anime-3").has_value());
+    // Shown again, it loads.
+    view->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->image().isNull(); }, 5000));
+}
+
+TEST_F(BundledCardImageTest, ALockedPictureIsGreyedAndDarkened) {
+    files.writePicture(Kind::anime, 4, QColor(220, 40, 40));
+    auto view = showImage(Kind::anime, 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->image().isNull(); }, 5000));
+    view->setLocked(true);
+    const QColor locked = middle(*view);
+    // From (220, 40, 40): most of the colour and 0.12 of the brightness gone.
+    EXPECT_LT(locked.hsvSaturationF(), 0.5);
+    EXPECT_LT(locked.red(), 90);
+}
+
+TEST_F(BundledCardImageTest, TheCacheHoldsAtMost160PicturesAnd96MiB) {
+    BundledCardImageCache& cache = BundledCardImageCache::shared();
+    QImage small(10, 10, QImage::Format_RGB32);
+    for (int i = 0; i < 170; ++i) cache.insert(small, QString::number(i));
+    EXPECT_EQ(cache.count(), BundledCardImageCache::kCountLimit);
+    EXPECT_FALSE(cache.object("0").has_value());  // the oldest went first
+    EXPECT_TRUE(cache.object("169").has_value());
+
+    cache.removeAll();
+    QImage large(2048, 2048, QImage::Format_RGB32);  // 16 MiB
+    EXPECT_EQ(BundledCardImageCache::cost(large), 16 * 1024 * 1024);
+    for (int i = 0; i < 7; ++i) cache.insert(large, QString::number(i));
+    EXPECT_EQ(cache.count(), 6);
+}
+
+} // namespace
