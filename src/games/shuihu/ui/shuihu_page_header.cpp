@@ -20,13 +20,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kMetricPadding = 14;
-constexpr double kIconFrame = 22;
-constexpr double kMetricSpacing = 9;
 constexpr double kProgressPadding = 16;
 
-QFont metricTitleFont() { return shuihuFont(10, QFont::DemiBold); }
-QFont metricValueFont() { return shuihuFont(15, QFont::Bold, Design::rounded); }
+ScoreTileLook metricLook() {
+    ScoreTileLook look;
+    look.padding = 14;
+    look.iconFrame = 22;
+    look.iconSide = 15 * 1.05;
+    look.spacing = 9;
+    look.titleFont = shuihuFont(10, QFont::DemiBold);
+    look.valueFont = shuihuFont(15, QFont::Bold, Design::rounded);
+    look.titleColor = black(0.52);
+    look.valueColor = black(0.86);
+    look.expanding = false;
+    look.minimumWidth = 145;
+    return look;
+}
+
 QFont progressLabelFont() { return shuihuFont(11, QFont::DemiBold); }
 QFont progressPercentFont() { return shuihuFont(12, QFont::Bold, Design::rounded); }
 QFont rewardFont() { return shuihuFont(10, QFont::Medium); }
@@ -47,45 +57,7 @@ QWidget* divider(QWidget* parent) {
 } // namespace
 
 ShuihuScoreMetric::ShuihuScoreMetric(QString icon, QString title, QColor tint, QWidget* parent)
-    : QWidget(parent), m_icon(std::move(icon)), m_title(std::move(title)), m_tint(tint) {
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-    setAccessibleName(m_title);
-}
-
-void ShuihuScoreMetric::setValue(const QString& value) {
-    if (value == m_value) return;
-    m_value = value;
-    setAccessibleDescription(value);
-    updateGeometry();
-    update();
-}
-
-QSize ShuihuScoreMetric::sizeHint() const {
-    const double text = std::max(QFontMetricsF(metricTitleFont()).horizontalAdvance(m_title),
-                                 QFontMetricsF(metricValueFont()).horizontalAdvance(m_value));
-    return {std::max(145, int(std::ceil(2 * kMetricPadding + kIconFrame + kMetricSpacing + text))), 66};
-}
-
-QSize ShuihuScoreMetric::minimumSizeHint() const {
-    return sizeHint();
-}
-
-void ShuihuScoreMetric::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QFontMetricsF title(metricTitleFont()), value(metricValueFont());
-    const double midY = height() / 2.0;
-    constexpr double icon = 15 * 1.05;
-    paintSymbol(p, QRectF(kMetricPadding + (kIconFrame - icon) / 2, midY - icon / 2, icon, icon), m_icon, m_tint);
-    const double x = kMetricPadding + kIconFrame + kMetricSpacing;
-    const double width = std::max(0.0, this->width() - kMetricPadding - x);
-    double y = midY - (title.height() + 3 + value.height()) / 2;
-    drawFittedText(p, QRectF(x, y, width, title.height()), m_title, metricTitleFont(), black(0.52), 1.0,
-                   Qt::AlignLeft | Qt::AlignVCenter);
-    y += title.height() + 3;
-    drawFittedText(p, QRectF(x, y, width, value.height()), m_value, metricValueFont(), black(0.86), 1.0,
-                   Qt::AlignLeft | Qt::AlignVCenter);
-}
+    : ScoreTile(metricLook(), std::move(icon), std::move(title), QString(), tint, parent) {}
 
 ShuihuSetProgress::ShuihuSetProgress(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);

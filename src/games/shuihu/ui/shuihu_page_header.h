@@ -1,6 +1,7 @@
 #pragma once
 
 #include "community/service/shuihu_records.h"
+#include "platform/ui/score_tile.h"
 
 #include <QColor>
 #include <QString>
@@ -13,26 +14,10 @@ class ShuihuPageState;
 
 // One tile of the header: a tinted symbol beside a caption and a value. At
 // least 145 wide and 66 high.
-class ShuihuScoreMetric final : public QWidget {
+class ShuihuScoreMetric final : public ScoreTile {
     Q_OBJECT
 public:
     ShuihuScoreMetric(QString icon, QString title, QColor tint, QWidget* parent = nullptr);
-
-    QString title() const { return m_title; }
-    QString value() const { return m_value; }
-    void setValue(const QString& value);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString m_icon;
-    QString m_title;
-    QString m_value;
-    QColor m_tint;
 };
 
 // How much of the set is owned: a label with the percentage, a bar, and
