@@ -5,8 +5,8 @@
 #include "dashboard/cockpit_page.h"
 #include "dashboard/cockpit_painting.h"
 #include "dashboard/model/cockpit_theme.h"
-#include "dashboard/page_placeholders.h"
 #include "dashboard/title_bar_controls.h"
+#include "games/hub/ui/dunmere_card_collection_view.h"
 #include "games/hub/ui/spider_game_view.h"
 #include "games/poker/ui/poker_game_view.h"
 #include "games/shuihu/ui/shuihu_card_game_view.h"
@@ -22,11 +22,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-// The pages that other folders provide. Each line names the page's class;
-// when a page lands, its include replaces the stand-in's line.
-using placeholder::DunmereCardCollectionView;
-using placeholder::CardCollectionKind;
 
 namespace {
 
