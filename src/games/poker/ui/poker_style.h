@@ -1,31 +1,22 @@
 #pragma once
 
+#include "platform/ui/game_style.h"
+
 #include <QColor>
-#include <QFont>
-#include <QPainterPath>
 
-class QPainter;
-class QRectF;
-
-// Colours, fonts and soft shadows shared by the poker page's views.
+// Colours, fonts and soft shadows shared by the poker page's views: the
+// games' common ones plus the table's own accent.
 namespace PokerStyle {
 
-QColor rgb(double r, double g, double b, double opacity = 1.0);
-QColor white(double opacity);
-QColor black(double opacity);
+using GameStyle::black;
+using GameStyle::capsule;
+using GameStyle::font;
+using GameStyle::paintShadow;
+using GameStyle::rgb;
+using GameStyle::roundedRect;
+using GameStyle::white;
+
 // The accent of the table: pot, rim, badges, highlights.
 QColor tableGold(double opacity = 1.0);
-
-// The system font at `pixelSize`. The desktop has no rounded design, so
-// texts asked for in it use the same face.
-QFont font(double pixelSize, QFont::Weight weight = QFont::Normal);
-
-// A blurred shadow of `shape` in `color`, `radius` wide and moved `dy`
-// down, painted under the shape (also used for glows, with no offset).
-void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, double dy);
-
-// A rounded rectangle with continuous-looking corners.
-QPainterPath roundedRect(const QRectF& rect, double radius);
-QPainterPath capsule(const QRectF& rect);
 
 } // namespace PokerStyle

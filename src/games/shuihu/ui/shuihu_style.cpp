@@ -9,7 +9,7 @@
 namespace ShuihuStyle {
 
 QFont shuihuFont(double pixelSize, QFont::Weight weight, Design design) {
-    if (design != Design::monospaced) return PokerStyle::font(pixelSize, weight);
+    if (design != Design::monospaced) return GameStyle::font(pixelSize, weight);
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setPixelSize(std::max(1, qRound(pixelSize)));
     f.setWeight(weight);

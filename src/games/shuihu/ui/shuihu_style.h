@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/poker/ui/poker_style.h"
+#include "platform/ui/game_style.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,14 +11,14 @@ class QPainter;
 class QRectF;
 
 // Fonts, shapes and text fitting shared by the Shuihu page's drawings. The
-// plain colours, shapes and shadows are the poker table's.
+// plain colours, shapes and shadows are the games' common ones.
 namespace ShuihuStyle {
 
-using PokerStyle::black;
-using PokerStyle::capsule;
-using PokerStyle::paintShadow;
-using PokerStyle::roundedRect;
-using PokerStyle::white;
+using GameStyle::black;
+using GameStyle::capsule;
+using GameStyle::paintShadow;
+using GameStyle::roundedRect;
+using GameStyle::white;
 
 enum class Design { standard, rounded, monospaced };
 
