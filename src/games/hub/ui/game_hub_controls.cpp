@@ -1,6 +1,7 @@
 #include "games/hub/ui/game_hub_controls.h"
 
 #include "games/hub/ui/game_hub_style.h"
+#include "platform/ui/progress_mark.h"
 #include "platform/ui/symbol_view.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/system_colors.h"
@@ -52,16 +53,18 @@ GameHubButton::GameHubButton(Style style, QWidget* parent)
     m_label = Qt::white;
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_spin.setInterval(80);
-    connect(&m_spin, &QTimer::timeout, this, [this] {
-        m_spinStep = (m_spinStep + 1) % 8;
-        update();
-    });
 }
 
 void GameHubButton::setTint(const QColor& fill, const QColor& label) {
     m_fill = fill;
     m_label = label;
+    // The turning mark is drawn in the label's colour: a new one for the new colour.
+    delete m_progress;
+    m_progress = nullptr;
+    if (m_busy) {
+        m_busy = false;
+        setBusy(true);
+    }
     update();
 }
 
@@ -87,21 +90,21 @@ void GameHubButton::setPadding(const QMarginsF& padding) {
 void GameHubButton::setBusy(bool busy) {
     if (busy == m_busy) return;
     m_busy = busy;
-    updateSpinner();
+    if (busy && !m_progress) {
+        m_progress = new ProgressMark(ProgressMark::Style::spokes, labelColor(), this);
+        m_progress->move((width() - m_progress->width()) / 2, (height() - m_progress->height()) / 2);
+    }
+    if (m_progress) m_progress->setVisible(busy);
     update();
+}
+
+void GameHubButton::resizeEvent(QResizeEvent*) {
+    if (m_progress) m_progress->move((width() - m_progress->width()) / 2, (height() - m_progress->height()) / 2);
 }
 
 QColor GameHubButton::labelColor() const {
     return m_style == Style::prominent ? m_label : primary(0.85);
 }
-
-void GameHubButton::updateSpinner() {
-    if (m_busy && isVisible()) m_spin.start();
-    else m_spin.stop();
-}
-
-void GameHubButton::showEvent(QShowEvent*) { updateSpinner(); }
-void GameHubButton::hideEvent(QHideEvent*) { updateSpinner(); }
 
 QSize GameHubButton::sizeHint() const {
     const QFontMetricsF metrics(m_font);
@@ -133,20 +136,9 @@ void GameHubButton::paintEvent(QPaintEvent*) {
     }
     if (isDown()) p.fillPath(face, black(0.12));
 
+    // While busy the turning mark stands in for the label.
+    if (m_busy) return;
     const QColor ink = labelColor();
-    if (m_busy) {
-        const QPointF centre = box.center();
-        const double r = std::min(8.0, box.height() / 2 - 2);
-        for (int i = 0; i < 8; ++i) {
-            const double angle = (i - m_spinStep) * M_PI / 4;
-            QColor spoke = ink;
-            spoke.setAlphaF(float(0.25 + 0.75 * ((8 - i) % 8) / 8.0));
-            p.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(centre + QPointF(std::cos(angle), std::sin(angle)) * r * 0.45,
-                       centre + QPointF(std::cos(angle), std::sin(angle)) * r);
-        }
-        return;
-    }
     const QFontMetricsF metrics(m_font);
     const double side = m_symbol.isEmpty() ? 0 : std::round(metrics.height() * 0.9);
     const double gap = m_symbol.isEmpty() ? 0 : kSymbolGap;

@@ -4,8 +4,9 @@
 #include <QColor>
 #include <QFont>
 #include <QMarginsF>
-#include <QTimer>
 #include <QWidget>
+
+class ProgressMark;
 
 // The small building blocks that the spider and card collection pages share
 // (pictograms and dividers come from platform/ui/symbol_view.h).
@@ -47,12 +48,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
-    void updateSpinner();
-
     Style m_style;
     QString m_symbol;
     QFont m_font;
@@ -60,8 +58,7 @@ private:
     QColor m_label;
     QMarginsF m_padding{8, 4, 8, 4};
     bool m_busy = false;
-    QTimer m_spin;
-    int m_spinStep = 0;
+    ProgressMark* m_progress = nullptr;
 };
 
 // Wrapped text of at most `maxLines` lines (the last one shortened with an

@@ -15,9 +15,7 @@ namespace GameHubStyle {
 
 namespace {
 
-QColor rgb(double r, double g, double b, double opacity = 1.0) {
-    return QColor::fromRgbF(float(r), float(g), float(b), float(opacity));
-}
+using GameStyle::rgb;
 
 QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(float(color.alphaF() * opacity));
@@ -72,14 +70,6 @@ QColor red() {
     return systemColor(SystemColor::red);
 }
 
-QColor white(double opacity) {
-    return rgb(1, 1, 1, opacity);
-}
-
-QColor black(double opacity) {
-    return rgb(0, 0, 0, opacity);
-}
-
 QColor primary(double opacity) {
     return currentAppearance() == Appearance::dark ? white(opacity) : black(opacity);
 }
@@ -105,17 +95,7 @@ QFont font(TextStyle style, QFont::Weight weight) {
 }
 
 QFont systemFont(double pixelSize, QFont::Weight weight) {
-    QFont f = QApplication::font();
-    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    f.setWeight(weight);
-    return f;
-}
-
-QPainterPath roundedRect(const QRectF& rect, double radius) {
-    QPainterPath path;
-    const double r = std::max(0.0, std::min({radius, rect.width() / 2, rect.height() / 2}));
-    path.addRoundedRect(rect, r, r);
-    return path;
+    return GameStyle::font(pixelSize, weight);
 }
 
 QImage blurred(const QImage& image, double radius) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/game_style.h"
 #include "platform/ui/text_styles.h"
 
 #include <QColor>
@@ -22,8 +23,9 @@ QColor spiderInk(double opacity = 1.0);
 // The desktop's standard red (red suits, used-up limits).
 QColor red();
 
-QColor white(double opacity);
-QColor black(double opacity);
+using GameStyle::black;
+using GameStyle::roundedRect;
+using GameStyle::white;
 // The text colours of the desktop, and the primary one at an opacity.
 QColor primary(double opacity = 1.0);
 QColor secondary();
@@ -33,12 +35,9 @@ QColor contentBackground();
 // What stands for a translucent material: the window colour, slightly see-through.
 QColor material();
 
-// A text style, or the system font at `pixelSize`. The desktop has no
-// rounded design; texts asked for in it use the same face.
+// A text style, or the system font at `pixelSize` (GameStyle::font).
 QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
-
-QPainterPath roundedRect(const QRectF& rect, double radius);
 
 // A Gaussian-like blur (three box passes) whose edges repeat the border
 // pixels, so an opaque picture stays opaque. `radius` is the blur's reach.
