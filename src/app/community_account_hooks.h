@@ -23,17 +23,3 @@ public:
     // when none is left.
     virtual bool waitForStopRequests(std::chrono::milliseconds) { return true; }
 };
-
-// Stands in for the account while the application has no community service:
-// it keeps the foreground flag and has no session to beat for or restore.
-class OfflineCommunityAccount final : public CommunityAccountHooks {
-public:
-    bool isForeground() const override { return m_foreground; }
-    void setForeground(bool foreground) override { m_foreground = foreground; }
-    void startHeartbeatIfNeeded() override {}
-    void stopHeartbeat(bool) override {}
-    void restore() override {}
-
-private:
-    bool m_foreground = false;
-};
