@@ -167,16 +167,18 @@ void UserDefaults::reload() {
     load();
 }
 
-bool UserDefaults::saveLocked() const {
+bool UserDefaults::saveLocked(QString* errorText) const {
     QJsonObject members;
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         members.insert(it.key(), *encode(it.value()));
     QJsonObject root{{kFormatKey, kFormatVersion}, {"values", members}};
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return file.commit();
+    const bool written = file.open(QIODevice::WriteOnly)
+        && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
+        && file.commit();
+    if (!written && errorText) *errorText = file.errorString();
+    return written;
 }
 
 bool UserDefaults::contains(const QString& key) const {
@@ -224,32 +226,32 @@ std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const {
     return v.toByteArray();
 }
 
-bool UserDefaults::setValue(const QString& key, const QVariant& value) {
-    if (!value.isValid()) {
-        remove(key);
-        return true;
-    }
+bool UserDefaults::setValue(const QString& key, const QVariant& value, QString* errorText) {
+    if (!value.isValid()) return remove(key, errorText);
     auto encoded = encode(value);
     if (!encoded) return false;
+    bool written = false;
     {
         // Normalise through the stored form so reads give the same types as
         // after a reload (int -> qint64, QStringList -> QVariantList, ...).
         const QVariant normalised = *decode(*encoded);
         QMutexLocker lock(&m_mutex);
         m_values.insert(key, normalised);
-        saveLocked();
+        written = saveLocked(errorText);
     }
     announce(key);
-    return true;
+    return written;
 }
 
-void UserDefaults::remove(const QString& key) {
+bool UserDefaults::remove(const QString& key, QString* errorText) {
+    bool written = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_values.remove(key)) return;
-        saveLocked();
+        if (!m_values.remove(key)) return true;
+        written = saveLocked(errorText);
     }
     announce(key);
+    return written;
 }
 
 void UserDefaults::announce(const QString& key) {

@@ -40,9 +40,12 @@ public:
     std::optional<QByteArray> dataValue(const QString& key) const;
 
     // Stores a value of one of the kinds above; an invalid QVariant removes.
-    // Returns false when the value's type cannot be stored (nothing changes).
-    bool setValue(const QString& key, const QVariant& value);
-    void remove(const QString& key);
+    // Returns false when the value's type cannot be stored (nothing changes),
+    // or when the file could not be written: the value then holds for this
+    // run only, and `errorText` (when given) says why the write failed.
+    bool setValue(const QString& key, const QVariant& value, QString* errorText = nullptr);
+    // False when the file could not be written, as for setValue.
+    bool remove(const QString& key, QString* errorText = nullptr);
 
     // Reloads from disk, for tests that write the file themselves.
     void reload();
@@ -52,7 +55,7 @@ signals:
 
 private:
     void load();
-    bool saveLocked() const;
+    bool saveLocked(QString* errorText) const;
     void announce(const QString& key);
 
     QString m_filePath;
