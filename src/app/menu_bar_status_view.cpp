@@ -21,23 +21,70 @@ QString MenuBarStatusProgressView::figureText(const QString& percentText) {
 
 namespace {
 
-// The largest bold font, at most `maxPixels` high, in which `text` fits `width`.
-QFont fittingFont(const QString& text, double width, int maxPixels, int minPixels) {
+// The icon's rows, top to bottom on whole pixels so that text and bar never
+// share a row: margin, label, gap, figure, gap, bar, margin.
+struct IconRows {
+    QRectF label;
+    QRectF figure;
+    QRectF bar;
+};
+
+IconRows iconRows(const QRectF& tile) {
+    const double side = tile.height();
+    const double margin = std::max(1.0, std::round(side / 16));
+    const double gap = std::max(1.0, std::floor(side / 20));
+    const double bar = std::max(2.0, std::round(side * 0.13));
+    const double text = side - 2 * margin - 2 * gap - bar;
+    const double label = std::round(text * 0.35);
+    const double left = tile.left() + margin;
+    const double width = tile.width() - 2 * margin;
+    IconRows rows;
+    rows.label = QRectF(left, tile.top() + margin, width, label);
+    rows.figure = QRectF(left, rows.label.bottom() + gap, width, text - label);
+    rows.bar = QRectF(left, rows.figure.bottom() + gap, width, bar);
+    return rows;
+}
+
+// The largest bold font in which the ink of `text` fits `box`; `heightOf`
+// is the text whose ink sets the height (digits for the figure, so that
+// "--" stands as tall as a number would). A narrower face, where the desktop
+// has one, lets three digits stand taller.
+QFont fittingFont(const QString& text, const QString& heightOf, const QSizeF& box,
+                  QFont::Stretch stretch = QFont::Unstretched) {
     QFont font;
     font.setBold(true);
-    for (int px = maxPixels; px >= minPixels; --px) {
+    font.setStretch(stretch);
+    for (int px = int(box.height() * 2); px > 4; --px) {
         font.setPixelSize(px);
-        if (QFontMetricsF(font).horizontalAdvance(text) <= width) return font;
+        const QFontMetricsF metrics(font);
+        if (metrics.tightBoundingRect(heightOf).height() <= box.height() &&
+            metrics.tightBoundingRect(text).width() <= box.width())
+            return font;
     }
-    font.setPixelSize(minPixels);
+    font.setPixelSize(4);
     return font;
+}
+
+// Draws `text` with its ink centred vertically in `row`, on a whole-pixel
+// baseline; left aligned or centred.
+void drawInk(QPainter& painter, const QRectF& row, const QString& text, const QFont& font, bool centred) {
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+    const double x = centred ? row.center().x() - ink.width() / 2 - ink.left() : row.left() - ink.left();
+    // Keep the ink inside the row even after rounding the baseline.
+    const double highest = std::ceil(row.top() - ink.top());
+    const double lowest = std::floor(row.bottom() - ink.bottom());
+    double baseline = std::round(row.top() + (row.height() - ink.height()) / 2 - ink.top());
+    if (highest <= lowest) baseline = std::clamp(baseline, highest, lowest);
+    painter.setFont(font);
+    painter.drawText(QPointF(std::round(x), baseline), text);
 }
 
 } // namespace
 
 void MenuBarStatusProgressView::paint(QPainter& painter, const QRect& box) const {
     const double side = std::min(box.width(), box.height());
-    const QRectF tile(box.x() + (box.width() - side) / 2, box.y() + (box.height() - side) / 2, side, side);
+    const QRectF tile(box.x() + std::floor((box.width() - side) / 2), box.y() + std::floor((box.height() - side) / 2),
+                      side, side);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -46,43 +93,35 @@ void MenuBarStatusProgressView::paint(QPainter& painter, const QRect& box) const
     painter.setBrush(QColor(24, 24, 28, 235));
     painter.drawRoundedRect(tile, side * 0.18, side * 0.18);
 
-    const double inset = std::max(1.0, side * 0.06);
-    const QRectF inner = tile.adjusted(inset, inset * 0.5, -inset, -inset);
-    const double barHeight = std::max(2.0, side * 0.16);
-    const double labelHeight = inner.height() * 0.34;
-    const QRectF labelBox(inner.left(), inner.top(), inner.width(), labelHeight);
-    const QRectF figureBox(inner.left(), labelBox.bottom() - side * 0.04, inner.width(),
-                           inner.bottom() - barHeight - labelBox.bottom() + side * 0.04);
-
-    const Appearance onTile = Appearance::dark;
-    QFont labelFont;
-    labelFont.setBold(true);
-    labelFont.setPixelSize(std::max(6, int(labelHeight)));
-    painter.setFont(labelFont);
+    const IconRows rows = iconRows(tile);
     painter.setPen(QColor(255, 255, 255, 200));
-    painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter, labelText);
+    drawInk(painter, rows.label, labelText, fittingFont(labelText, labelText, rows.label.size()), false);
 
+    // The figure keeps its "%" unless that would shrink the digits by more
+    // than a quarter.
     QString figure = figureText(percentText);
-    const int maxFigure = std::max(7, int(figureBox.height() * 1.05));
-    const int minFigure = std::max(6, int(maxFigure * 0.7));
-    QFont figureFont = fittingFont(figure, inner.width(), maxFigure, minFigure);
-    if (QFontMetricsF(figureFont).horizontalAdvance(figure) > inner.width() && figure.endsWith('%')) {
-        figure.chop(1);
-        figureFont = fittingFont(figure, inner.width(), maxFigure, minFigure);
+    const QString digits = QStringLiteral("0123456789");
+    QFont figureFont = fittingFont(figure, digits, rows.figure.size(), QFont::Condensed);
+    if (figure.endsWith('%')) {
+        const QString bare = figure.chopped(1);
+        const QFont bareFont = fittingFont(bare, digits, rows.figure.size(), QFont::Condensed);
+        if (figureFont.pixelSize() < bareFont.pixelSize() * 0.75) {
+            figure = bare;
+            figureFont = bareFont;
+        }
     }
-    painter.setFont(figureFont);
     painter.setPen(Qt::white);
-    painter.drawText(figureBox, Qt::AlignHCenter | Qt::AlignVCenter, figure);
+    drawInk(painter, rows.figure, figure, figureFont, true);
 
-    const QRectF track(inner.left(), inner.bottom() - barHeight, inner.width(), barHeight);
+    const QRectF& track = rows.bar;
+    const double radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 70));
-    painter.drawRoundedRect(track, barHeight / 2, barHeight / 2);
+    painter.drawRoundedRect(track, radius, radius);
     const double fill = std::clamp(progress, 0.0, 1.0) * track.width();
     if (fill > 0) {
-        painter.setBrush(systemColor(fillColor, onTile));
-        painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, track.height()), barHeight / 2,
-                                barHeight / 2);
+        painter.setBrush(systemColor(fillColor, Appearance::dark));
+        painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, track.height()), radius, radius);
     }
     painter.restore();
 }

@@ -10,9 +10,9 @@ class QRect;
 
 // The picture of the status item: the window's label, its remaining
 // percentage and a tinted bar, drawn on a dark tile so it reads on light and
-// dark panels alike. Trays show a square icon of about 22 to 24 pixels, so
-// every size is drawn afresh: the label on top, the figure large below it,
-// the bar along the bottom.
+// dark panels alike. Trays show a square icon of 16 to 32 pixels, so every
+// size is drawn afresh: the label on top, the figure large below it, the bar
+// along the bottom, each on whole pixel rows of its own.
 class MenuBarStatusProgressView {
 public:
     QString labelText;

@@ -86,7 +86,7 @@ TEST(MenuBarStatus, QuotaOwnValuesServeAsTheirWindow) {
 // The icon must stay readable at tray sizes: the bar's fill is drawn in the
 // tint, and an absent value draws no fill.
 TEST(MenuBarStatusView, IconDrawsTheBarInTheTint) {
-    for (int size : {16, 22, 24, 48}) {
+    for (int size : {16, 22, 24, 32}) {
         MenuBarStatusProgressView view;
         view.apply(makeMenuBarStatusSnapshot(quota(window(100, 300), std::nullopt), 0));
         QImage full = view.icon().pixmap(size, size).toImage();
@@ -107,6 +107,66 @@ TEST(MenuBarStatusView, IconDrawsTheBarInTheTint) {
         EXPECT_GT(purpleInFull, size / 2) << size;
         EXPECT_EQ(purpleInEmpty, 0) << size;
     }
+}
+
+// Rows of the icon, above the bar, that hold light text pixels, as runs of
+// consecutive rows.
+QList<QPair<int, int>> textRowRuns(const QImage& image, int aboveRow) {
+    QList<QPair<int, int>> runs;
+    for (int y = 0; y < aboveRow; ++y) {
+        bool text = false;
+        for (int x = 0; x < image.width() && !text; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            text = c.alpha() > 200 && std::min({c.red(), c.green(), c.blue()}) > 110;
+        }
+        if (!text) continue;
+        if (!runs.isEmpty() && runs.last().second == y - 1) runs.last().second = y;
+        else runs.append({y, y});
+    }
+    return runs;
+}
+
+// The first row of the bar: the lowest rows where most of the width is
+// painted over the dark tile, by the track or the fill.
+int barTop(const QImage& image) {
+    const QColor tile(24, 24, 28);
+    int top = image.height();
+    for (int y = image.height() - 1; y >= 0; --y) {
+        int painted = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            painted += c.alpha() > 200 && std::abs(c.red() - tile.red()) + std::abs(c.green() - tile.green()) +
+                                                  std::abs(c.blue() - tile.blue()) > 90;
+        }
+        if (painted > image.width() / 2) top = y;
+        else if (top < image.height()) break;
+    }
+    return top;
+}
+
+// In a tray the icon is 16 to 32 pixels: the label, the figure and the bar
+// each keep rows of their own at every size, with the figure the larger text.
+TEST(MenuBarStatusView, LabelFigureAndBarStayApartAtTraySizes) {
+    const std::optional<double> values[] = {42, 100, 7, std::nullopt, 120};
+    for (int size : {16, 22, 24, 32})
+        for (int index : {0, 1})
+            for (const std::optional<double>& value : values) {
+                MenuBarStatusProgressView view;
+                view.apply(makeMenuBarStatusSnapshot(quota(window(value, 300), window(value, 10080)), index));
+                const QImage image = view.icon().pixmap(size, size).toImage();
+                const int bar = barTop(image);
+                ASSERT_LT(bar, size) << size;
+                const auto runs = textRowRuns(image, bar);
+                const QString what = QString("%1 px, %2 %3").arg(size).arg(view.labelText, view.percentText);
+                ASSERT_EQ(runs.size(), 2) << what.toStdString();
+                const int labelRows = runs[0].second - runs[0].first + 1;
+                EXPECT_GE(labelRows, 3) << what.toStdString();
+                EXPECT_LT(runs[1].second, bar - 1) << what.toStdString(); // a clear row above the bar
+                if (value) {
+                    const int figureRows = runs[1].second - runs[1].first + 1;
+                    EXPECT_GT(figureRows, labelRows) << what.toStdString();
+                }
+            }
 }
 
 TEST(MenuBarStatusView, FigureText) {
