@@ -200,10 +200,14 @@ void AppDelegate::showDashboard() {
         window->setContentView(new DashboardView(state, defaults()));
         addTitlebarAccessory(*window);
         connect(window, &DashboardWindow::windowWillClose, this, &AppDelegate::windowWillClose);
+        window->installEventFilter(this);
         m_dashboardWindow = window;
+        m_dashboardRestoreState = Qt::WindowNoState;
         window->center();
     }
-    if (m_dashboardWindow->isMinimized()) m_dashboardWindow->showNormal();
+    // Window managers report a minimized window as minimized only: it comes
+    // back as it was before, maximized or full screen included.
+    if (m_dashboardWindow->isMinimized()) m_dashboardWindow->setWindowState(m_dashboardRestoreState);
     m_dashboardWindow->show();
     m_dashboardWindow->raise();
     activateApplication(m_dashboardWindow);
@@ -213,6 +217,13 @@ void AppDelegate::addTitlebarAccessory(DashboardWindow& window) {
     auto* controls = new DashboardTitlebarControls(defaults());
     window.setTitlebarAccessory(controls);
     m_titlebarAccessory = controls;
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && watched == m_dashboardWindow &&
+        !m_dashboardWindow->isMinimized())
+        m_dashboardRestoreState = m_dashboardWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::windowWillClose(QWidget* window) {

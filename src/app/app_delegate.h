@@ -82,6 +82,9 @@ public:
     int menuBarMetricIndex() const { return m_menuBarMetricIndex; }
     bool isSubscribedToState() const { return bool(m_stateSubscription); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void configureStatusItem();
     void subscribeToState();
@@ -100,6 +103,8 @@ private:
     QPointer<StatusItem> m_statusItem;
     QPointer<Popover> m_popover;
     QPointer<DashboardWindow> m_dashboardWindow;
+    // What a minimized dashboard returns to: maximized, full screen or neither.
+    Qt::WindowStates m_dashboardRestoreState = Qt::WindowNoState;
     QPointer<QWidget> m_titlebarAccessory;
     QPointer<TouchBarController> m_touchBarController;
     std::shared_ptr<TouchBar> m_touchBar;

@@ -205,6 +205,26 @@ TEST_F(AppDelegateTest, ClosedDashboardIsBuiltAnewOnTheDefaultPage) {
     delegate->applicationWillTerminate();
 }
 
+// A minimized dashboard comes back as it was: maximized when it was, even
+// where the window manager reports the minimized window as minimized only.
+TEST_F(AppDelegateTest, MinimizedDashboardComesBackAsItWas) {
+    auto delegate = makeDelegate(true);
+    delegate->applicationDidFinishLaunching();
+    DashboardWindow* window = delegate->dashboardWindow();
+    window->showMaximized();
+    window->setWindowState(Qt::WindowMinimized);
+    delegate->showDashboard();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isMaximized());
+
+    window->showNormal();
+    window->showMinimized();
+    delegate->showDashboard();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(window->isMaximized());
+    delegate->applicationWillTerminate();
+}
+
 TEST_F(AppDelegateTest, OnlyTheThemeKeyChangesTheRefreshInterval) {
     auto delegate = makeDelegate(true);
     delegate->applicationDidFinishLaunching();
