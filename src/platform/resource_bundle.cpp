@@ -9,7 +9,7 @@ namespace {
 QString mainRootPath() {
     if (QCoreApplication::instance()) {
         const QString installed =
-            QDir(QCoreApplication::applicationDirPath()).filePath("../share/kestova-dunmere");
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(KD_INSTALLED_RESOURCES_DIR));
         if (QFileInfo(installed).isDir())
             return QDir::cleanPath(installed);
     }
