@@ -34,6 +34,7 @@ AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {
     if (!m_services.communityAccount) m_services.communityAccount = sharedCommunityAccount;
     if (!m_services.quitApplication) m_services.quitApplication = [] { QCoreApplication::quit(); };
+    if (!m_services.trayAvailable) m_services.trayAvailable = systemTrayAvailable;
     if (!m_services.hasEnvironmentVariable)
         m_services.hasEnvironmentVariable = [](const char* name) { return qEnvironmentVariableIsSet(name); };
     QPointer<AppDelegate> self(this);
@@ -108,12 +109,15 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::configureStatusItem() {
-    const bool tray = m_services.trayAvailable.value_or(systemTrayAvailable());
+    const bool tray = m_services.trayAvailable();
     m_statusItem = new StatusItem(tray, this);
     connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::togglePopover);
-    if (m_statusItem->hasButton()) {
-        m_statusItem->setButtonTitle(QString());
-        m_menuBarStatusView = std::make_unique<MenuBarStatusProgressView>();
+    if (tray) {
+        placeStatusView();
+    } else {
+        // A panel started at login may come up after the application.
+        m_trayWatcher = new SystemTrayWatcher(m_services.trayAvailable, m_services.trayProbeInterval, this);
+        connect(m_trayWatcher, &SystemTrayWatcher::appeared, this, &AppDelegate::trayAppeared);
     }
     updateStatusTitle();
 
@@ -121,6 +125,22 @@ void AppDelegate::configureStatusItem() {
                                            {PopoverGridColumn{10, 8}, PopoverGridColumn{10, 8}});
     connect(content, &MenuBarPopoverView::quitRequested, this, [this] { m_services.quitApplication(); });
     m_popover = new Popover(content);
+}
+
+void AppDelegate::placeStatusView() {
+    m_statusItem->setButtonTitle(QString());
+    m_menuBarStatusView = std::make_unique<MenuBarStatusProgressView>();
+}
+
+void AppDelegate::trayAppeared() {
+    m_trayWatcher->deleteLater();
+    if (!m_statusItem || m_statusItem->hasButton()) return;
+    m_statusItem->attachButton();
+    placeStatusView();
+    // The item now shows the title; from here on closing the dashboard
+    // leaves the application running in the tray.
+    m_shownStatusSnapshot.reset();
+    updateStatusTitle();
 }
 
 void AppDelegate::subscribeToState() {

@@ -13,12 +13,14 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class AppState;
 class MonitoringScheduler;
+class SystemTrayWatcher;
 class UserDefaults;
 
 // Runs the application: builds the monitoring model, the tray item with its
@@ -35,8 +37,11 @@ public:
         std::function<std::unique_ptr<AppState>()> buildAppState;
         // The shared community account, taken at launch and at termination.
         std::function<CommunityAccountHooks&()> communityAccount;
-        // Whether the desktop has a tray; asked at launch when not given.
-        std::optional<bool> trayAvailable;
+        // Whether the desktop has a tray now; the desktop is asked when none.
+        // Asked at launch and, while there is none, every trayProbeInterval
+        // until one appears.
+        std::function<bool()> trayAvailable;
+        std::chrono::milliseconds trayProbeInterval{2000};
         // Ends the application's event loop.
         std::function<void()> quitApplication;
         // Whether the process environment has a variable.
@@ -87,6 +92,8 @@ protected:
 
 private:
     void configureStatusItem();
+    void placeStatusView();
+    void trayAppeared();
     void subscribeToState();
     void scheduleStatusTitleUpdate();
     void startMenuBarRotation();
@@ -101,6 +108,7 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<MonitoringScheduler> m_scheduler;
     QPointer<StatusItem> m_statusItem;
+    QPointer<SystemTrayWatcher> m_trayWatcher;
     QPointer<Popover> m_popover;
     QPointer<DashboardWindow> m_dashboardWindow;
     // What a minimized dashboard returns to: maximized, full screen or neither.

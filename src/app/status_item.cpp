@@ -3,15 +3,21 @@
 #include <QSystemTrayIcon>
 
 StatusItem::StatusItem(bool withButton, QObject* parent) : QObject(parent) {
-    if (!withButton) return;
+    if (withButton) attachButton();
+}
+
+StatusItem::~StatusItem() = default;
+
+void StatusItem::attachButton() {
+    if (m_tray) return;
     m_tray = new QSystemTrayIcon(this);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // There is no menu: a click with either button opens or closes the popover.
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) emit clicked();
     });
+    m_tray->setToolTip(m_toolTip);
+    if (!m_icon.isNull()) setIcon(m_icon);
 }
-
-StatusItem::~StatusItem() = default;
 
 void StatusItem::setToolTip(const QString& text) {
     m_toolTip = text;

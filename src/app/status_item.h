@@ -10,7 +10,7 @@ class QSystemTrayIcon;
 // The application's item in the desktop's tray. A tray shows a square icon
 // and a tool tip, not text, so the button title is kept only for callers to
 // read back. Without a tray the item has no button: nothing shows and no
-// click ever arrives.
+// click ever arrives, until a tray that starts later gives it one.
 class StatusItem final : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +18,8 @@ public:
     ~StatusItem() override;
 
     bool hasButton() const { return m_tray != nullptr; }
+    // Gives the item its button in the tray, showing what was set so far.
+    void attachButton();
 
     QString toolTip() const { return m_toolTip; }
     void setToolTip(const QString& text);

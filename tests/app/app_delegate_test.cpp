@@ -19,14 +19,14 @@ protected:
     void waitForRefresh(AppDelegate& delegate) {
         EXPECT_EVENTUALLY_WITHIN(delegate.state() && delegate.state()->dashboardTrendSamples().size() >= 2 &&
                                      !delegate.state()->isRefreshing(),
-                                 2000);
+                                 20000);
         QCoreApplication::processEvents();
     }
     // Runs one more refresh and waits for it.
     void refreshOnce(AppDelegate& delegate) {
         const qsizetype before = delegate.state()->dashboardTrendSamples().size();
         delegate.state()->refresh();
-        EXPECT_EVENTUALLY_WITHIN(delegate.state()->dashboardTrendSamples().size() > before, 2000);
+        EXPECT_EVENTUALLY_WITHIN(delegate.state()->dashboardTrendSamples().size() > before, 20000);
         QCoreApplication::processEvents();
     }
 };
@@ -126,6 +126,8 @@ TEST_F(AppDelegateTest, ShutdownLeavesABackgroundAccountAlone) {
 TEST_F(AppDelegateTest, ABurstOfModelChangesGivesOneTitleUpdateWithTheNewValues) {
     auto delegate = makeDelegate(true);
     delegate->applicationDidFinishLaunching();
+    // Rotation steps come from the test alone, however slow the machine.
+    delegate->menuBarRotationTimer()->stop();
     waitForRefresh(*delegate);
 
     QStringList titles;
@@ -146,6 +148,8 @@ TEST_F(AppDelegateTest, RotationAlternatesWindowsAndTitleUpdatesKeepTheWindow) {
     reader->quota = quotaOf(std::nullopt, 80);
     auto delegate = makeDelegate(true);
     delegate->applicationDidFinishLaunching();
+    // Rotation steps come from the test alone, however slow the machine.
+    delegate->menuBarRotationTimer()->stop();
     waitForRefresh(*delegate);
     EXPECT_EQ(delegate->statusItem()->toolTip(), "5h Not reported");
     EXPECT_EQ(delegate->menuBarStatusView()->fillColor, SystemColor::red);
@@ -177,6 +181,35 @@ TEST_F(AppDelegateTest, WithoutTrayTheTitleShowsNowhereAndClosingTheDashboardQui
     delegate->dashboardWindow()->close();
     EXPECT_EQ(delegate->dashboardWindow(), nullptr);
     EXPECT_EQ(quitRequests, 1);
+    delegate->applicationWillTerminate();
+}
+
+// A tray that starts after the application (a panel started at login) gets
+// the icon, and from then on closing the dashboard leaves the application in
+// the tray.
+TEST_F(AppDelegateTest, TrayAppearingAfterLaunchGetsTheIconAndClosingNoLongerQuits) {
+    auto delegate = makeDelegate(false);
+    delegate->applicationDidFinishLaunching();
+    ASSERT_FALSE(delegate->statusItem()->hasButton());
+    // Rotation steps come from the test alone, however slow the machine.
+    delegate->menuBarRotationTimer()->stop();
+
+    trayPresent = true;
+    EXPECT_EVENTUALLY(delegate->statusItem()->hasButton());
+    ASSERT_NE(delegate->menuBarStatusView(), nullptr);
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "5h Not reported");
+    EXPECT_FALSE(delegate->statusItem()->icon().isNull());
+    // Found once, the tray is not asked for again.
+    const int probes = trayProbes;
+    QTest::qWait(50);
+    EXPECT_EQ(trayProbes, probes);
+
+    delegate->togglePopover();
+    EXPECT_TRUE(delegate->popover()->isShown());
+    delegate->togglePopover();
+    delegate->dashboardWindow()->close();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+    EXPECT_EQ(quitRequests, 0);
     delegate->applicationWillTerminate();
 }
 

@@ -79,6 +79,8 @@ struct DelegateFixture {
     // Another community account for the delegate; `account` when none.
     CommunityAccountHooks* communityAccount = nullptr;
     int quitRequests = 0;
+    bool trayPresent = false;
+    int trayProbes = 0;
     bool environmentHasTestHost = false;
 
     std::unique_ptr<AppDelegate> makeDelegate(bool trayAvailable) {
@@ -92,7 +94,12 @@ struct DelegateFixture {
         services.communityAccount = [this]() -> CommunityAccountHooks& {
             return communityAccount ? *communityAccount : account;
         };
-        services.trayAvailable = trayAvailable;
+        trayPresent = trayAvailable;
+        services.trayAvailable = [this] {
+            ++trayProbes;
+            return trayPresent;
+        };
+        services.trayProbeInterval = std::chrono::milliseconds(10);
         services.quitApplication = [this] { ++quitRequests; };
         services.hasEnvironmentVariable = [this](const char* name) {
             return environmentHasTestHost && QByteArray(name) == "XCTestBundlePath";
