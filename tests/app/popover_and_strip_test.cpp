@@ -76,6 +76,28 @@ TEST_F(SurfacesTest, EscapeClosesThePopover) {
     EXPECT_FALSE(popover.closedMomentsAgo()); // closed on request, not by a click outside
 }
 
+// A Wayland compositor places the panel itself and tells no client of a
+// click outside it: the panel is a plain window that closes when it loses
+// focus, so it never stays open behind another window.
+TEST_F(SurfacesTest, WhereTheCompositorPlacesThePopoverLosingFocusClosesIt) {
+    EXPECT_EQ(Popover::placementFor("wayland"), PopoverPlacement::byCompositor);
+    EXPECT_EQ(Popover::placementFor("wayland-egl"), PopoverPlacement::byCompositor);
+    EXPECT_EQ(Popover::placementFor("xcb"), PopoverPlacement::anchored);
+    EXPECT_EQ(Popover::placementFor("offscreen"), PopoverPlacement::anchored);
+
+    Popover popover(new QLabel("content"), PopoverPlacement::byCompositor);
+    EXPECT_EQ(popover.windowType(), Qt::Window);
+    popover.showRelativeTo(QRect(100, 0, 24, 24));
+    ASSERT_TRUE(popover.isShown());
+    EXPECT_EVENTUALLY(popover.isActiveWindow());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    EXPECT_EVENTUALLY(!popover.isShown());
+    EXPECT_TRUE(popover.closedMomentsAgo()); // a click on the icon now does not reopen it
+}
+
 TEST_F(SurfacesTest, TouchBarIsBuiltButNeverShownHere) {
     delegate->applicationDidFinishLaunching();
     EXPECT_FALSE(TouchBarHost::isAvailable());

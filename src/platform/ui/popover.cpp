@@ -11,8 +11,18 @@ constexpr int kGap = 4;
 constexpr int kReopenGuardMs = 250;
 } // namespace
 
+PopoverPlacement Popover::placementFor(const QString& platformName) {
+    return platformName.startsWith(QLatin1String("wayland")) ? PopoverPlacement::byCompositor
+                                                             : PopoverPlacement::anchored;
+}
+
 Popover::Popover(QWidget* content, QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_content(content) {
+    : Popover(content, placementFor(QGuiApplication::platformName()), parent) {}
+
+Popover::Popover(QWidget* content, PopoverPlacement placement, QWidget* parent)
+    : QFrame(parent, placement == PopoverPlacement::anchored ? Qt::Popup | Qt::FramelessWindowHint
+                                                             : Qt::Window | Qt::FramelessWindowHint),
+      m_placement(placement), m_content(content) {
     setObjectName("popover");
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
@@ -36,12 +46,14 @@ QPoint Popover::placement(const QSize& panel, const QRect& anchor, const QRect& 
 }
 
 void Popover::showRelativeTo(const QRect& anchor) {
-    const QRect spot = anchor.isValid() && !anchor.isEmpty() ? anchor : QRect(QCursor::pos(), QSize(1, 1));
-    QScreen* screen = QGuiApplication::screenAt(spot.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
     adjustSize();
-    const QRect area = screen ? screen->availableGeometry() : QRect(spot.center(), size());
-    move(placement(size(), spot, area));
+    if (m_placement == PopoverPlacement::anchored) {
+        const QRect spot = anchor.isValid() && !anchor.isEmpty() ? anchor : QRect(QCursor::pos(), QSize(1, 1));
+        QScreen* screen = QGuiApplication::screenAt(spot.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(spot.center(), size());
+        move(placement(size(), spot, area));
+    }
     show();
     raise();
     activateWindow();
@@ -58,6 +70,14 @@ void Popover::hideEvent(QHideEvent* event) {
     if (m_closingOnRequest) m_closedTimer.invalidate();
     else m_closedTimer.start();
     emit closed();
+}
+
+void Popover::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    // Without a popup grab, losing focus stands for the click outside.
+    if (event->type() == QEvent::ActivationChange && m_placement == PopoverPlacement::byCompositor &&
+        isVisible() && !isActiveWindow())
+        hide();
 }
 
 void Popover::keyPressEvent(QKeyEvent* event) {
