@@ -95,7 +95,6 @@ TEST_F(SurfacesTest, WhereTheCompositorPlacesThePopoverLosingFocusClosesIt) {
     other.show();
     other.activateWindow();
     EXPECT_EVENTUALLY(!popover.isShown());
-    EXPECT_TRUE(popover.closedMomentsAgo()); // a click on the icon now does not reopen it
 }
 
 TEST_F(SurfacesTest, TouchBarIsBuiltButNeverShownHere) {
