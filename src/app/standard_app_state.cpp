@@ -16,7 +16,7 @@ std::unique_ptr<AppState> makeStandardAppState(UserDefaults& defaults) {
         std::make_shared<SystemMonitor>(),
         std::make_shared<DiskGrowthStore>(DiskGrowthStore::defaultStoragePath(), kHistoryRetentionSeconds),
         std::make_shared<DiskIOHistoryStore>(DiskIOHistoryStore::defaultStoragePath(), kHistoryRetentionSeconds),
-        std::make_shared<CodexQuotaReader>(defaults, AppPaths::realHomeDirectory()),
+        std::make_shared<CodexQuotaReader>(defaults, AppPaths::codexHomeDirectory()),
         std::make_shared<SerialWorkQueue>(QStringLiteral("Veltrane.AppState.refresh"), QThread::LowPriority),
         std::make_shared<SerialWorkQueue>(QStringLiteral("Veltrane.AppState.diskHealth"), QThread::HighPriority));
 }

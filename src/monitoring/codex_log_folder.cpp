@@ -164,7 +164,7 @@ std::optional<QString> storedFolder(UserDefaults& defaults) {
 } // namespace
 
 LogAccess chooseLogAccess(const std::optional<QString>& root, UserDefaults& defaults,
-                          const QString& home) {
+                          const QString& codexHome) {
     if (root)
         return {withoutTrailingSlashes(*root), false};
     // A stored folder that does not resolve is kept for a later read; one
@@ -175,7 +175,7 @@ LogAccess chooseLogAccess(const std::optional<QString>& root, UserDefaults& defa
             return {withoutTrailingSlashes(sessions), true};
         defaults.remove(QString::fromLatin1(kSessionsFolderKey));
     }
-    return {joined(joined(home, ".codex"), "sessions"), false};
+    return {joined(codexHome, "sessions"), false};
 }
 
 QString sessionsDirectory(const QString& folder) {

@@ -45,9 +45,9 @@ struct LogAccess {
 
 // `root` when given; else the stored folder when it resolves and its sessions
 // folder holds a log file (a stored folder without one is removed); else
-// `home`/.codex/sessions.
+// the "sessions" folder of `codexHome`, the Codex tool's own folder.
 LogAccess chooseLogAccess(const std::optional<QString>& root, UserDefaults& defaults,
-                          const QString& home);
+                          const QString& codexHome);
 
 // The sessions folder of a chosen folder: a "sessions" folder itself, the
 // "sessions" of a ".codex" folder, or for another folder its

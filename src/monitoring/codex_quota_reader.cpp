@@ -5,10 +5,10 @@
 
 #include <QMutexLocker>
 
-CodexQuotaReader::CodexQuotaReader(UserDefaults& defaults, QString home, std::optional<QString> root,
+CodexQuotaReader::CodexQuotaReader(UserDefaults& defaults, QString codexHome, std::optional<QString> root,
                                    Clock clock)
     : m_defaults(defaults),
-      m_home(std::move(home)),
+      m_codexHome(std::move(codexHome)),
       m_root(std::move(root)),
       m_clock(clock ? std::move(clock) : Clock(&CodexLogFile::coarseNowNs)) {}
 
@@ -24,7 +24,7 @@ CodexQuotaSnapshot CodexQuotaReader::read() {
     const qint64 nowNs = m_clock();
     m_lastCost = {};
     const CodexLogFolder::LogAccess access =
-        CodexLogFolder::chooseLogAccess(m_root, m_defaults, m_home);
+        CodexLogFolder::chooseLogAccess(m_root, m_defaults, m_codexHome);
     const std::vector<CodexLogFolder::ListedFile> files =
         CodexLogFolder::jsonlFiles(access.sessionsPath, m_folders, nowNs);
     m_lastCost.filesListed = qsizetype(files.size());

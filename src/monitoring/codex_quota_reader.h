@@ -17,7 +17,7 @@ class UserDefaults;
 // Reads the newest rate-limit event from the Codex session logs.
 //
 // Each read chooses the folder anew (`root`, else the stored folder, else
-// the home's ".codex/sessions") and lists every log file, but reads only what
+// the Codex folder's "sessions") and lists every log file, but reads only what
 // changed since the last read: a file whose identity, size and times are
 // unchanged keeps its remembered result, a file that grew is read from where
 // the last read stopped (when the part already read is unchanged), and
@@ -31,9 +31,9 @@ public:
     // stand for time passing between changes.
     using Clock = std::function<qint64()>;
 
-    // `defaults` holds the stored folder and must outlive the reader; `home`
-    // is the user's real home folder.
-    CodexQuotaReader(UserDefaults& defaults, QString home, std::optional<QString> root = std::nullopt,
+    // `defaults` holds the stored folder and must outlive the reader;
+    // `codexHome` is the Codex tool's own folder (AppPaths::codexHomeDirectory).
+    CodexQuotaReader(UserDefaults& defaults, QString codexHome, std::optional<QString> root = std::nullopt,
                      Clock clock = {});
 
     CodexQuotaSnapshot read() override;
@@ -47,7 +47,7 @@ public:
 
 private:
     UserDefaults& m_defaults;
-    const QString m_home;
+    const QString m_codexHome;
     const std::optional<QString> m_root;
     const Clock m_clock;
 

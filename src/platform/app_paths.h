@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Where the application keeps its files on this desktop.
+// Where the application keeps its files on this desktop, and where it finds
+// the files of other tools.
 namespace AppPaths {
 
 // XDG config folder of the application ($XDG_CONFIG_HOME/kestova-dunmere).
@@ -12,8 +13,13 @@ QString configDirectory();
 // ($XDG_DATA_HOME, normally ~/.local/share).
 QString applicationDataDirectory();
 
-// The home folder of the user running the process, from the user database,
-// or $HOME when the database has no entry.
-QString realHomeDirectory();
+// The user's home folder: $HOME, as every other program of the session sees
+// it. Only when $HOME is unset or empty does the user database answer.
+QString homeDirectory();
+
+// The Codex tool's own folder: $CODEX_HOME when it is set and not empty
+// (relative to the working folder when relative, as Codex takes it), else
+// ".codex" in the home folder.
+QString codexHomeDirectory();
 
 } // namespace AppPaths

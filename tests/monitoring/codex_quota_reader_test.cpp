@@ -44,9 +44,10 @@ protected:
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath("defaults.json")};
     QString home = dir.filePath("home");
-    QString sessions = home + "/.codex/sessions";
+    QString codexHome = home + "/.codex";
+    QString sessions = codexHome + "/sessions";
 
-    CodexQuotaSnapshot readDefault() { return CodexQuotaReader(defaults, home).read(); }
+    CodexQuotaSnapshot readDefault() { return CodexQuotaReader(defaults, codexHome).read(); }
     void storeFolder(const QString& path) {
         defaults.setValue(CodexLogFolder::kSessionsFolderKey, path.toUtf8());
     }
@@ -57,12 +58,15 @@ protected:
     }
 };
 
-TEST_F(CodexQuotaReaderTest, DefaultFolderIsTheHomesCodexSessions) {
+TEST_F(CodexQuotaReaderTest, DefaultFolderIsTheCodexFoldersSessions) {
     const CodexQuotaSnapshot none = readDefault();
     EXPECT_EQ(none.sourceDescription, "No Codex JSONL files found");
     EXPECT_EQ(none.individualLimitDescription, sessions);
     logWithPlan(sessions, "home");
     EXPECT_EQ(readDefault().planType, QString("home"));
+    // A Codex folder elsewhere (CODEX_HOME) is read in its own "sessions".
+    logWithPlan(dir.filePath("elsewhere/sessions"), "elsewhere");
+    EXPECT_EQ(CodexQuotaReader(defaults, dir.filePath("elsewhere/")).read().planType, QString("elsewhere"));
 }
 
 TEST_F(CodexQuotaReaderTest, StoredFolderIsScannedInItsSessionsFolder) {
@@ -91,8 +95,8 @@ TEST_F(CodexQuotaReaderTest, StoredFolderIsScannedInItsSessionsFolder) {
     }
     // The root given to the reader comes first and is taken as it is.
     storeFolder(other + "/a/.codex");
-    EXPECT_EQ(CodexQuotaReader(defaults, home, other + "/c/sessions").read().planType, QString("sessions"));
-    const CodexQuotaSnapshot asItIs = CodexQuotaReader(defaults, home, other + "/b").read();
+    EXPECT_EQ(CodexQuotaReader(defaults, codexHome, other + "/c/sessions").read().planType, QString("sessions"));
+    const CodexQuotaSnapshot asItIs = CodexQuotaReader(defaults, codexHome, other + "/b").read();
     EXPECT_EQ(asItIs.sourceDescription, "No Codex JSONL files found");
     EXPECT_EQ(asItIs.individualLimitDescription, other + "/b");
 }
@@ -140,7 +144,7 @@ TEST_F(CodexQuotaReaderTest, AFifoNamedLikeALogDoesNotBlockTheRead) {
     logWithPlan(sessions, "home");
     const QString fifo = sessions + "/2026/03/02/rollout-b.jsonl";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    CodexQuotaReader reader(defaults, home);
+    CodexQuotaReader reader(defaults, codexHome);
     auto result = std::async(std::launch::async, [&] { return reader.read(); });
     if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         ADD_FAILURE() << "the read blocked on a FIFO";
@@ -188,7 +192,7 @@ enum class Time { real, passes };
 class CodexQuotaReaderSequenceTest : public CodexQuotaReaderTest,
                                      public ::testing::WithParamInterface<Time> {
 protected:
-    CodexQuotaReader reader{defaults, home, std::nullopt, clock()};
+    CodexQuotaReader reader{defaults, codexHome, std::nullopt, clock()};
     int step = 0;
     QDateTime fileTime = utc("2026-03-02T08:59:59.000Z");
 
@@ -433,7 +437,7 @@ TEST_F(CodexQuotaReaderTest, ReadsFromSeveralThreadsOneAtATime) {
     for (int i = 0; i < 20; ++i)
         writeFile(sessions, QString("2026/03/02/r%1.jsonl").arg(i),
                   planEvent("2026-03-02T09:00:" + QByteArray::number(10 + i) + ".000Z", "t" + QByteArray::number(i)) + "\n");
-    CodexQuotaReader reader(defaults, home);
+    CodexQuotaReader reader(defaults, codexHome);
     std::vector<std::future<CodexQuotaSnapshot>> reads;
     for (int i = 0; i < 4; ++i)
         reads.push_back(std::async(std::launch::async, [&] {
