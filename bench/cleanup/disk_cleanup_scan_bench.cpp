@@ -1,5 +1,6 @@
-// Scan of a generated home folder whose caches hold 200,000 files, beside
-// `du -s` of the same tree in the same run.
+// Scan of a generated home folder whose caches hold 200,000 files, with and
+// without the in-use check (every process of the user read from /proc),
+// beside `du -s` of the same tree in the same run.
 
 #include "cleanup/disk_cleanup_service.h"
 #include "platform/directory_tree_size.h"
@@ -52,18 +53,35 @@ private:
     QTemporaryDir m_dir;
 };
 
-void BM_DiskCleanupScan(benchmark::State& state) {
+void scanGeneratedHome(benchmark::State& state, const DiskCleanupService::RunningApplicationsReader& running) {
     const QString home = GeneratedHome::instance().path();
     quint64 bytes = 0;
     for (auto _ : state) {
-        const DiskCleanupScan scan = DiskCleanupService(home, {}).scan();
+        const DiskCleanupScan scan = DiskCleanupService(home, running).scan();
         bytes = scan.categories[0].bytes;
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["files"] = kApplications * kFoldersPerApplication * kFilesPerFolder;
     state.counters["MB"] = double(bytes) / 1e6;
 }
+
+// As the page runs it: the user's processes are read while the tree is walked.
+void BM_DiskCleanupScan(benchmark::State& state) {
+    scanGeneratedHome(state, DiskCleanupService::liveRunningApplications());
+}
 BENCHMARK(BM_DiskCleanupScan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_DiskCleanupScanWithoutInUseCheck(benchmark::State& state) {
+    scanGeneratedHome(state, {});
+}
+BENCHMARK(BM_DiskCleanupScanWithoutInUseCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The in-use check alone: every process of the user, as the scan reads them.
+void BM_RunningApplicationsSnapshot(benchmark::State& state) {
+    const QByteArray within = QFile::encodeName(GeneratedHome::instance().path());
+    for (auto _ : state) benchmark::DoNotOptimize(RunningApplications::snapshot(within));
+}
+BENCHMARK(BM_RunningApplicationsSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_DuSummary(benchmark::State& state) {
     const QByteArray command = "du -s '" + QFile::encodeName(GeneratedHome::instance().path()) + "' >/dev/null";

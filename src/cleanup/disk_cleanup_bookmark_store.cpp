@@ -31,6 +31,13 @@ bool DiskCleanupBookmarkStore::save(const QString& folder, QString* errorDescrip
             *errorDescription = qt_error_string(QFileInfo::exists(absolute) ? ENOTDIR : ENOENT);
         return false;
     }
-    m_defaults.setValue(QString::fromLatin1(kKey), QFile::encodeName(absolute));
-    return true;
+    const QString key = QString::fromLatin1(kKey);
+    const QVariant earlier = m_defaults.value(key);
+    QString writeError;
+    if (m_defaults.setValue(key, QFile::encodeName(absolute), &writeError)) return true;
+    // The settings file keeps the earlier grant; so does this run, or the
+    // grant that failed would seem to hold until the next launch.
+    m_defaults.setValue(key, earlier);
+    if (errorDescription) *errorDescription = writeError;
+    return false;
 }

@@ -19,8 +19,8 @@ public:
     std::optional<QString> load() const;
 
     // Grants `folder`, replacing an earlier grant. A folder that does not
-    // exist is refused with the reason in `errorDescription`, and the earlier
-    // grant stays.
+    // exist, or a settings file that cannot be written, fails with the reason
+    // in `errorDescription`, and the earlier grant stays.
     bool save(const QString& folder, QString* errorDescription = nullptr);
 
 private:

@@ -5,7 +5,6 @@
 #include "cleanup/disk_cleanup_service.h"
 #include "cleanup/disk_cleanup_tasks.h"
 #include "monitoring/app_state.h"
-#include "platform/running_applications.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -39,8 +38,7 @@ QString standardized(const QString& folder) {
 } // namespace
 
 DiskCleanupWork DiskCleanupWork::standard(std::function<void()> rereadDiskHealth) {
-    return {[] { return RunningApplications::identifiers(); }, startDiskCleanupScan, startDiskCleanupClean,
-            std::move(rereadDiskHealth)};
+    return {startDiskCleanupScan, startDiskCleanupClean, std::move(rereadDiskHealth)};
 }
 
 DiskCleanupController::DiskCleanupController(UserDefaults& defaults, DiskCleanupWork work, QObject* parent)
@@ -130,8 +128,7 @@ void DiskCleanupController::scan(bool resetResult) {
     if (resetResult) m_cleanupResult.reset();
     emit changed();
 
-    const QSet<QString> protectedIds = m_work.runningApplicationIdentifiers();
-    whenFinished(this, m_work.startScan(standardized(scannedRoot), protectedIds),
+    whenFinished(this, m_work.startScan(standardized(scannedRoot)),
                  [this, scannedRoot](const std::optional<DiskCleanupScan>& result) { applyScan(scannedRoot, result); });
 }
 
@@ -180,8 +177,7 @@ void DiskCleanupController::performCleanup() {
     m_statusMessage.reset();
     emit changed();
 
-    const QSet<QString> protectedIds = m_work.runningApplicationIdentifiers();
-    whenFinished(this, m_work.startClean(standardized(root), protectedIds, scanned, selection),
+    whenFinished(this, m_work.startClean(standardized(root), scanned, selection),
                  [this](const std::optional<DiskCleanupResult>& result) {
                      applyCleanup(result.value_or(DiskCleanupResult{}));
                  });

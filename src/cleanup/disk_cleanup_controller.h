@@ -17,11 +17,10 @@ class UserDefaults;
 
 // The background work the page starts, and what it asks of the rest of the
 // application. `standard` gives the real ones; tests replace them.
+// The running applications are read by the work itself, off the main thread.
 struct DiskCleanupWork {
-    std::function<QSet<QString>()> runningApplicationIdentifiers;
-    std::function<QFuture<DiskCleanupScan>(const QString& root, const QSet<QString>& protectedIds)> startScan;
-    std::function<QFuture<DiskCleanupResult>(const QString& root, const QSet<QString>& protectedIds,
-                                             const DiskCleanupScan& scan,
+    std::function<QFuture<DiskCleanupScan>(const QString& root)> startScan;
+    std::function<QFuture<DiskCleanupResult>(const QString& root, const DiskCleanupScan& scan,
                                              const QSet<DiskCleanupCategoryID>& selection)>
         startClean;
     // Re-reads the disk capacity after a clean, so the usage ring follows.

@@ -52,6 +52,17 @@ QString diskCleanupScanDetailText(const std::optional<DiskCleanupScan>& scan) {
     return text;
 }
 
+QString diskCleanupLinkedFoldersText(const std::optional<DiskCleanupScan>& scan) {
+    if (!scan || scan->linkedFolders.isEmpty()) return {};
+    QStringList folders;
+    for (const QString& folder : scan->linkedFolders) folders << QStringLiteral("~/") + folder;
+    const bool one = folders.size() == 1;
+    return QStringLiteral("未扫描 ") + folders.join(QStringLiteral("、")) +
+           QStringLiteral("：符号链接可能指向主目录之外，不会跟随 / Not scanned: ") + folders.join(QStringLiteral(", ")) +
+           (one ? QStringLiteral(" is a symbolic link") : QStringLiteral(" are symbolic links")) +
+           QStringLiteral(" and may lead outside the home folder");
+}
+
 QString diskCleanupResultBannerText(const DiskCleanupResult& result) {
     QString text = QStringLiteral("已移动 ") + QString::number(result.recycledItemCount) + QStringLiteral(" 项（约 ") +
                    formatBytes(result.recycledBytes) + QStringLiteral("）到废纸篓");

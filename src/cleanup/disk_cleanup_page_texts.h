@@ -30,6 +30,10 @@ QString diskCleanupScanTotalText(const std::optional<DiskCleanupScan>& scan);
 // The line under it: the item count and the folders that could not be listed.
 QString diskCleanupScanDetailText(const std::optional<DiskCleanupScan>& scan);
 
+// The note on rule folders left unscanned because they are symbolic links
+// (which may lead out of the granted folder); empty when there are none.
+QString diskCleanupLinkedFoldersText(const std::optional<DiskCleanupScan>& scan);
+
 // The banner over a finished clean: items moved, their size, and failures.
 QString diskCleanupResultBannerText(const DiskCleanupResult& result);
 

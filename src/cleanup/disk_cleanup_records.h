@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // One item a scan offers: a direct child of one of its category's folders.
 struct DiskCleanupCandidate {
     QUrl url;           // standardized local file location
@@ -15,6 +17,9 @@ struct DiskCleanupCandidate {
     // Whether the scan found a symbolic link there. A clean refuses an item
     // that has become a link, or stopped being one, since the scan.
     bool isSymbolicLink = false;
+    // The item's path as the file system spells it, for names that are not
+    // valid text; empty when `url` says it exactly.
+    QByteArray nativePath = {};
 
     QString path() const { return url.toLocalFile(); }
     bool operator==(const DiskCleanupCandidate&) const = default;
@@ -30,11 +35,24 @@ struct DiskCleanupCategoryReport {
     bool operator==(const DiskCleanupCategoryReport&) const = default;
 };
 
+// Which folder a scan saw: a clean moves nothing unless the granted folder
+// it opens is this one (not, say, a link put in its place since).
+struct DiskCleanupRootIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const DiskCleanupRootIdentity&) const = default;
+};
+
 // The result of one scan: six reports in category order, empty ones included.
 struct DiskCleanupScan {
     QUrl rootURL;
     QList<DiskCleanupCategoryReport> categories;
     QDateTime scannedAt;
+    // None when the granted folder could not be opened.
+    std::optional<DiskCleanupRootIdentity> rootIdentity;
+    // Rule folders (relative to the granted folder) that are symbolic links:
+    // they may lead anywhere, so they are not scanned.
+    QStringList linkedFolders;
 
     // Sum of the bytes of the reports whose category is selected.
     quint64 selectedBytes(const QSet<DiskCleanupCategoryID>& selected) const;

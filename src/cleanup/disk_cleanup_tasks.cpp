@@ -4,18 +4,16 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-QFuture<DiskCleanupScan> startDiskCleanupScan(const QString& rootDirectory,
-                                              const QSet<QString>& protectedIdentifiers) {
-    return QtConcurrent::run([rootDirectory, protectedIdentifiers] {
-        return DiskCleanupService(rootDirectory, protectedIdentifiers).scan();
+QFuture<DiskCleanupScan> startDiskCleanupScan(const QString& rootDirectory) {
+    return QtConcurrent::run([rootDirectory] {
+        return DiskCleanupService(rootDirectory, DiskCleanupService::liveRunningApplications()).scan();
     });
 }
 
-QFuture<DiskCleanupResult> startDiskCleanupClean(const QString& rootDirectory,
-                                                 const QSet<QString>& protectedIdentifiers,
-                                                 const DiskCleanupScan& scan,
+QFuture<DiskCleanupResult> startDiskCleanupClean(const QString& rootDirectory, const DiskCleanupScan& scan,
                                                  const QSet<DiskCleanupCategoryID>& selectedCategories) {
-    return QtConcurrent::run([rootDirectory, protectedIdentifiers, scan, selectedCategories] {
-        return DiskCleanupService(rootDirectory, protectedIdentifiers).clean(scan, selectedCategories);
+    return QtConcurrent::run([rootDirectory, scan, selectedCategories] {
+        return DiskCleanupService(rootDirectory, DiskCleanupService::liveRunningApplications())
+            .clean(scan, selectedCategories);
     });
 }

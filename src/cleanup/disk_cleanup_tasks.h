@@ -6,15 +6,11 @@
 #include <QSet>
 #include <QString>
 
-// A scan or a clean run on a worker thread, each with a service of its own.
-// Take the protected identifiers on the main thread first, from
-// RunningApplications::identifiers() (platform/running_applications.h).
-// The tasks are never cancelled and always give a value.
+// A scan or a clean run on a worker thread, each with a service of its own
+// that reads the user's running applications there. The tasks are never
+// cancelled and always give a value.
 
-QFuture<DiskCleanupScan> startDiskCleanupScan(const QString& rootDirectory,
-                                              const QSet<QString>& protectedIdentifiers);
+QFuture<DiskCleanupScan> startDiskCleanupScan(const QString& rootDirectory);
 
-QFuture<DiskCleanupResult> startDiskCleanupClean(const QString& rootDirectory,
-                                                 const QSet<QString>& protectedIdentifiers,
-                                                 const DiskCleanupScan& scan,
+QFuture<DiskCleanupResult> startDiskCleanupClean(const QString& rootDirectory, const DiskCleanupScan& scan,
                                                  const QSet<DiskCleanupCategoryID>& selectedCategories);

@@ -34,9 +34,8 @@ EntryType typeOfDirent(unsigned char type) {
     }
 }
 
-bool isSingleName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+bool isSingleName(const QByteArray& name) {
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
 // Tells why opening `name` as a folder failed, looking at the entry itself.
@@ -83,6 +82,16 @@ OpenedRoot openRoot(const QString& path) {
 }
 
 OpenedDirectory openBeneath(int directoryFd, const QStringList& components) {
+    QList<QByteArray> names;
+    names.reserve(components.size());
+    for (const QString& component : components) {
+        // A name that holds NUL cannot be encoded faithfully; keep it refused.
+        names.append(component.contains(QChar(0)) ? QByteArray() : QFile::encodeName(component));
+    }
+    return openBeneathBytes(directoryFd, names);
+}
+
+OpenedDirectory openBeneathBytes(int directoryFd, const QList<QByteArray>& components) {
     OpenedDirectory current;
     const int first = ::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
     if (first < 0) {
@@ -90,30 +99,40 @@ OpenedDirectory openBeneath(int directoryFd, const QStringList& components) {
         return current;
     }
     current.fd.reset(first);
-    for (const QString& component : components) {
-        if (!isSingleName(component)) {
+    int opened = 0;
+    for (const QByteArray& name : components) {
+        if (!isSingleName(name)) {
             OpenedDirectory refused;
             refused.error = EINVAL;
+            refused.openedNames = opened;
             return refused;
         }
-        const QByteArray name = QFile::encodeName(component);
         const int next = ::openat(current.fd.get(), name.constData(), kDirectoryFlags);
-        if (next < 0) return failure(current.fd.get(), name, errno);
+        if (next < 0) {
+            OpenedDirectory failed = failure(current.fd.get(), name, errno);
+            failed.openedNames = opened;
+            return failed;
+        }
         current.fd.reset(next);
+        ++opened;
     }
     current.status = OpenStatus::opened;
     return current;
 }
 
-QString realPath(int directoryFd) {
+QByteArray nativeRealPath(int directoryFd) {
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(directoryFd);
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
     if (length <= 0 || size_t(length) >= sizeof buffer || buffer[0] != '/') return {};
-    const QString path = QFile::decodeName(QByteArray(buffer, int(length)));
+    const QByteArray path(buffer, qsizetype(length));
     // A folder removed while open reads back with this mark; it has no path.
-    if (path.endsWith(QLatin1String(" (deleted)"))) return {};
+    if (path.endsWith(" (deleted)")) return {};
     return path;
+}
+
+QString realPath(int directoryFd) {
+    return QFile::decodeName(nativeRealPath(directoryFd));
 }
 
 bool forEachEntry(int directoryFd, const std::function<void(std::string_view, EntryType)>& visit) {
@@ -132,17 +151,25 @@ bool forEachEntry(int directoryFd, const std::function<void(std::string_view, En
     }
 }
 
-std::optional<EntryType> entryTypeAt(int directoryFd, const QString& name, int* error) {
+std::optional<EntryType> entryTypeAt(int directoryFd, const QByteArray& name, int* error) {
     struct stat st {};
     if (!isSingleName(name)) {
         if (error) *error = EINVAL;
         return std::nullopt;
     }
-    if (::fstatat(directoryFd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(directoryFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (error) *error = errno;
         return std::nullopt;
     }
     return typeOfMode(st.st_mode);
+}
+
+std::optional<EntryType> entryTypeAt(int directoryFd, const QString& name, int* error) {
+    if (name.contains(QChar(0))) {
+        if (error) *error = EINVAL;
+        return std::nullopt;
+    }
+    return entryTypeAt(directoryFd, QFile::encodeName(name), error);
 }
 
 } // namespace DirectoryFd

@@ -26,6 +26,9 @@ struct OpenedDirectory {
     OpenStatus status = OpenStatus::failed;
     int error = 0;  // errno for `failed`
     UniqueFd fd;    // valid only when opened
+    // When not opened: how many names on the way were opened before the one
+    // that failed (that name is the link, the missing entry, …).
+    int openedNames = 0;
 };
 
 // Opens a folder by its path, links followed (this is the folder the user
@@ -40,9 +43,13 @@ OpenedRoot openRoot(const QString& path);
 // single name. "", "." and ".." and names holding "/" are refused as failed
 // (EINVAL). With no components the folder itself is opened again.
 OpenedDirectory openBeneath(int directoryFd, const QStringList& components);
+// The same with names as the file system spells them.
+OpenedDirectory openBeneathBytes(int directoryFd, const QList<QByteArray>& components);
 
 // The real path of an open folder, as the kernel knows it; empty on failure.
 QString realPath(int directoryFd);
+// The same as the file system spells it.
+QByteArray nativeRealPath(int directoryFd);
 
 // Kinds of directory entries, as listed (never resolved through links).
 enum class EntryType { directory, regularFile, symbolicLink, other, unknown };
@@ -55,6 +62,7 @@ bool forEachEntry(int directoryFd, const std::function<void(std::string_view nam
 
 // The kind of the entry `name` of the folder, without following a link; none
 // when it cannot be read, with errno in `error` (ENOENT: nothing there).
+std::optional<EntryType> entryTypeAt(int directoryFd, const QByteArray& name, int* error = nullptr);
 std::optional<EntryType> entryTypeAt(int directoryFd, const QString& name, int* error = nullptr);
 
 } // namespace DirectoryFd

@@ -1,10 +1,19 @@
 #include "platform/running_applications.h"
 
+#include "platform/directory_fd.h"
+#include "platform/unique_fd.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <string>
 
 namespace RunningApplications {
 
@@ -12,10 +21,20 @@ namespace {
 
 constexpr qint64 kMaxProcFileBytes = 1 << 20;
 
-QByteArray readProcFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.read(kMaxProcFileBytes);
+// Reads a /proc file of the process folder open as `processFd`; such files
+// report no size, so they are read until the end.
+QByteArray readProcFile(int processFd, const char* name, qint64 limit = kMaxProcFileBytes) {
+    const UniqueFd fd(::openat(processFd, name, O_RDONLY | O_CLOEXEC));
+    if (!fd.isValid()) return {};
+    QByteArray data;
+    char buffer[16384];
+    while (data.size() < limit) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data.append(buffer, qsizetype(n));
+    }
+    return data;
 }
 
 // The real user id from a status file's "Uid:" line.
@@ -75,20 +94,60 @@ void addFromCgroup(const QByteArray& cgroup, QSet<QString>& ids) {
     }
 }
 
-void addProcess(const QString& dir, QSet<QString>& ids) {
-    ids.insert(QString::fromUtf8(readProcFile(dir + "/comm")).trimmed());
-
-    const QByteArray exeLink = QFile::encodeName(dir + "/exe");
+QByteArray readLinkAt(int directoryFd, const char* name) {
     char target[4096];
-    const ssize_t length = ::readlink(exeLink.constData(), target, sizeof target);
-    if (length > 0 && size_t(length) < sizeof target) {
-        QString exe = QFileInfo(QFile::decodeName(QByteArray(target, int(length)))).fileName();
-        if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
-        ids.insert(exe);
+    const ssize_t length = ::readlinkat(directoryFd, name, target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target) return {};
+    return QByteArray(target, qsizetype(length));
+}
+
+// Keeps a held path when it lies in `within` ("/x/y/"). The kernel marks
+// files removed while held with " (deleted)".
+void keepPath(QByteArray path, const QByteArray& within, std::vector<QByteArray>& paths) {
+    if (!path.startsWith(within)) return;
+    if (path.endsWith(" (deleted)")) path.chop(10);
+    paths.push_back(std::move(path));
+}
+
+// The files named in a maps file: the sixth field, running to the end of
+// the line (names may hold spaces).
+void addMappedFiles(const QByteArray& maps, const QByteArray& within, std::vector<QByteArray>& paths) {
+    qsizetype start = 0;
+    while (start < maps.size()) {
+        qsizetype end = maps.indexOf('\n', start);
+        if (end < 0) end = maps.size();
+        const qsizetype slash = maps.indexOf('/', start);
+        if (slash >= 0 && slash < end) {
+            const QByteArray path = maps.mid(slash, end - slash);
+            // The same file mapped in several pieces comes on adjacent lines.
+            if (paths.empty() || paths.back() != path) keepPath(path, within, paths);
+        }
+        start = end + 1;
+    }
+}
+
+void addHeldPaths(int processFd, const QByteArray& within, std::vector<QByteArray>& paths) {
+    keepPath(readLinkAt(processFd, "cwd"), within, paths);
+    const UniqueFd fds(::openat(processFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fds.isValid()) {
+        DirectoryFd::forEachEntry(fds.get(), [&](std::string_view name, DirectoryFd::EntryType) {
+            keepPath(readLinkAt(fds.get(), name.data()), within, paths);
+        });
+    }
+    addMappedFiles(readProcFile(processFd, "maps", std::numeric_limits<qint64>::max()), within, paths);
+}
+
+void addProcess(int processFd, QSet<QString>& ids) {
+    ids.insert(QString::fromUtf8(readProcFile(processFd, "comm")).trimmed());
+
+    QByteArray exe = readLinkAt(processFd, "exe");
+    if (!exe.isEmpty()) {
+        if (exe.endsWith(" (deleted)")) exe.chop(10);
+        ids.insert(QFile::decodeName(exe.mid(exe.lastIndexOf('/') + 1)));
     }
 
-    addFromEnvironment(readProcFile(dir + "/environ"), ids);
-    addFromCgroup(readProcFile(dir + "/cgroup"), ids);
+    addFromEnvironment(readProcFile(processFd, "environ"), ids);
+    addFromCgroup(readProcFile(processFd, "cgroup"), ids);
 }
 
 } // namespace
@@ -123,25 +182,42 @@ QString identifierOfUnit(const QString& unitName) {
     return id;
 }
 
-QSet<QString> identifiers(const QString& procRoot, uint uid) {
-    QSet<QString> ids;
-    const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        entry.toULongLong(&numeric);
-        if (!numeric) continue;
-        const QString dir = procRoot + QLatin1Char('/') + entry;
-        if (realUserId(readProcFile(dir + "/status")) != uid) continue;
-        // Kernel threads (and zombies) have no command line; they are no applications.
-        if (readProcFile(dir + "/cmdline").isEmpty()) continue;
-        addProcess(dir, ids);
-    }
-    ids.remove(QString());
-    return ids;
+bool Snapshot::isInUse(const QByteArray& path) const {
+    if (std::binary_search(pathsInUse.begin(), pathsInUse.end(), path)) return true;
+    const QByteArray folder = path.endsWith('/') ? path : path + '/';
+    const auto below = std::lower_bound(pathsInUse.begin(), pathsInUse.end(), folder);
+    return below != pathsInUse.end() && below->startsWith(folder);
 }
 
-QSet<QString> identifiers() {
-    return identifiers(QStringLiteral("/proc"), uint(::getuid()));
+Snapshot snapshot(const QString& procRoot, uint uid, const QByteArray& within, qint64 skippedPid) {
+    Snapshot result;
+    const QByteArray prefix = within.isEmpty() || within.endsWith('/') ? within : within + '/';
+    const UniqueFd proc(::open(QFile::encodeName(procRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> pids;
+    if (proc.isValid()) {
+        DirectoryFd::forEachEntry(proc.get(), [&](std::string_view name, DirectoryFd::EntryType) {
+            if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                std::stoll(std::string(name)) != skippedPid)
+                pids.emplace_back(name);
+        });
+    }
+    for (const std::string& pid : pids) {
+        const UniqueFd process(::openat(proc.get(), pid.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!process.isValid()) continue;  // ended meanwhile
+        if (realUserId(readProcFile(process.get(), "status")) != uid) continue;
+        // Kernel threads (and zombies) have no command line; they are no applications.
+        if (readProcFile(process.get(), "cmdline", 1).isEmpty()) continue;
+        addProcess(process.get(), result.identifiers);
+        if (!prefix.isEmpty()) addHeldPaths(process.get(), prefix, result.pathsInUse);
+    }
+    result.identifiers.remove(QString());
+    std::sort(result.pathsInUse.begin(), result.pathsInUse.end());
+    result.pathsInUse.erase(std::unique(result.pathsInUse.begin(), result.pathsInUse.end()), result.pathsInUse.end());
+    return result;
+}
+
+Snapshot snapshot(const QByteArray& within) {
+    return snapshot(QStringLiteral("/proc"), uint(::getuid()), within, qint64(::getpid()));
 }
 
 } // namespace RunningApplications

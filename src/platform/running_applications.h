@@ -1,20 +1,36 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 
-// Identifiers of the applications the user is running, so that their caches
-// can be left alone while they run. Read from the user's own processes under
-// /proc: the Flatpak application id, the snap name, the desktop-file id (from
-// the launch environment or the systemd scope the desktop started it in), the
-// executable's file name and the command name.
+#include <vector>
+
+// What the user's applications are and what files they hold, so that their
+// caches can be left alone while they run. Read from the user's own
+// processes under /proc.
 namespace RunningApplications {
 
-QSet<QString> identifiers();
+struct Snapshot {
+    // The Flatpak application id, the snap name, the desktop-file id (from
+    // the launch environment or the systemd scope the desktop started it
+    // in), the executable's file name and the command name of each process.
+    QSet<QString> identifiers;
+    // Every file a process has open (/proc/PID/fd) or mapped (maps), and
+    // every process's working folder (cwd): real paths, sorted, unique.
+    std::vector<QByteArray> pathsInUse;
+
+    // Whether a process holds `path` itself or anything below it.
+    bool isInUse(const QByteArray& path) const;
+};
+
+// The processes of this user but this one. Only held paths below `within`
+// (a real folder path) are kept; an empty `within` keeps none.
+Snapshot snapshot(const QByteArray& within);
 
 // The same from a folder laid out like /proc, for the processes whose real
-// user id is `uid`.
-QSet<QString> identifiers(const QString& procRoot, uint uid);
+// user id is `uid`, leaving out the process `skippedPid`.
+Snapshot snapshot(const QString& procRoot, uint uid, const QByteArray& within, qint64 skippedPid = -1);
 
 // The application id in a systemd unit name that a desktop gave an
 // application it started ("app-gnome-org.gnome.Terminal-1234.scope",

@@ -14,7 +14,7 @@ const QString kKey = QString::fromLatin1(DiskCleanupBookmarkStore::kKey);
 class DiskCleanupBookmarkStoreTest : public ::testing::Test {
 protected:
     TempHome home;
-    UserDefaults defaults{home.base() + "/settings.json"};
+    UserDefaults defaults{home.base() + "/settings/settings.json"};
     DiskCleanupBookmarkStore store{defaults};
 };
 
@@ -51,6 +51,19 @@ TEST_F(DiskCleanupBookmarkStoreTest, MissingFolderIsRefusedAndTheGrantStays) {
     EXPECT_FALSE(error.isEmpty());
     home.file(home.outside("a-file"));
     EXPECT_FALSE(store.save(home.outside("a-file"), &error));
+    EXPECT_EQ(store.load(), home.path());
+}
+
+TEST_F(DiskCleanupBookmarkStoreTest, UnwritableSettingsFailTheSaveAndKeepTheEarlierGrant) {
+    ASSERT_TRUE(store.save(home.path()));
+    home.folder(home.outside("second"));
+    // The settings file's folder turns into a file: nothing can be written.
+    QFile::remove(defaults.filePath());
+    ASSERT_TRUE(QDir(QFileInfo(defaults.filePath()).path()).removeRecursively());
+    home.file(QFileInfo(defaults.filePath()).path());
+    QString error;
+    EXPECT_FALSE(store.save(home.outside("second"), &error));
+    EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(store.load(), home.path());
 }
 

@@ -1,10 +1,14 @@
 #include "cleanup/disk_cleanup_service.h"
+#include "platform/directory_fd.h"
 #include "temp_home.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace {
 
@@ -20,11 +24,11 @@ struct Recorder {
     QStringList failFor;
 
     DiskCleanupService::RecycleAction action() {
-        return [this](const QString& path) -> std::optional<QString> {
-            moved << path;
-            const QString name = QFileInfo(path).fileName();
-            if (failFor.contains(name)) return QString("cannot move " + name);
-            if (!QFile::rename(path, bin + "/" + QString::number(moved.size()) + "-" + name))
+        return [this](int parentFd, const QByteArray& name) -> std::optional<QString> {
+            moved << DirectoryFd::realPath(parentFd) + "/" + QFile::decodeName(name);
+            if (failFor.contains(QFile::decodeName(name))) return QString("cannot move " + QFile::decodeName(name));
+            const QByteArray target = QFile::encodeName(bin) + "/" + QByteArray::number(moved.size()) + "-" + name;
+            if (::renameat(parentFd, name.constData(), AT_FDCWD, target.constData()) != 0)
                 return QString("rename failed");
             return std::nullopt;
         };
@@ -38,13 +42,14 @@ protected:
         QDir().mkpath(recorder.bin);
     }
 
-    DiskCleanupService service(const QSet<QString>& protectedIds = {}) {
-        return DiskCleanupService(home.path(), protectedIds, recorder.action());
+    DiskCleanupService service(const QSet<QString>& runningIds = {}) {
+        return DiskCleanupService(home.path(), DiskCleanupService::runningApplications(runningIds), recorder.action());
     }
 
-    static DiskCleanupScan scanWith(const QString& root, Category id, const QStringList& paths,
-                                    quint64 bytesEach = 1, bool links = false) {
-        DiskCleanupScan scan;
+    // A scan of the home folder offering exactly `paths`.
+    DiskCleanupScan scanWith(const QString& root, Category id, const QStringList& paths, quint64 bytesEach = 1,
+                             bool links = false) {
+        DiskCleanupScan scan = service().scan();
         scan.rootURL = QUrl::fromLocalFile(root);
         DiskCleanupCategoryReport report;
         report.id = id;

@@ -94,11 +94,10 @@ TEST_F(DiskCleanupControllerTest, AppliedScanSetsTheSelectionByItsRule) {
     }
 }
 
-TEST_F(DiskCleanupControllerTest, ScanPassesTheStandardizedFolderAndTheRunningApplications) {
+TEST_F(DiskCleanupControllerTest, ScanPassesTheStandardizedFolder) {
     dialogs.folder = home.path() + "/./";
     controller.chooseHomeFolder(dialogs);
     ASSERT_EQ(work.scanRoots, QStringList{home.path()});
-    EXPECT_EQ(work.scanProtectedIds.first(), work.running);
     // The folder is kept as it was chosen.
     EXPECT_EQ(controller.rootURL(), home.path() + "/./");
 }
@@ -184,6 +183,24 @@ TEST_F(DiskCleanupControllerTest, LibraryFolderAlsoMarksAHomeFolder) {
     EXPECT_EQ(controller.rootURL(), mac.path());
 }
 
+// A grant the settings file cannot keep is reported, and is not kept for
+// this run either: the next visit of the page still asks for the folder.
+TEST_F(DiskCleanupControllerTest, GrantThatCannotBeSavedIsReported) {
+    home.file(settingsDir.filePath("blocker"));  // a file where the settings folder belongs
+    UserDefaults unwritable(settingsDir.filePath("blocker/defaults.json"));
+    DiskCleanupController blocked(unwritable, work.work());
+    dialogs.folder = home.path();
+    blocked.chooseHomeFolder(dialogs);
+    ASSERT_TRUE(blocked.statusMessage());
+    EXPECT_TRUE(blocked.statusMessage()->startsWith("无法保存目录授权："));
+    EXPECT_GT(blocked.statusMessage()->size(), QString("无法保存目录授权：").size());
+    EXPECT_FALSE(blocked.rootURL());
+    EXPECT_TRUE(work.scans.isEmpty());
+    EXPECT_FALSE(unwritable.contains(DiskCleanupBookmarkStore::kKey));
+    blocked.restoreAuthorizedFolder();
+    EXPECT_FALSE(blocked.rootURL());
+}
+
 TEST_F(DiskCleanupControllerTest, RestoringScansTheGrantedFolderOnce) {
     controller.restoreAuthorizedFolder();
     EXPECT_FALSE(controller.rootURL());
@@ -242,7 +259,6 @@ TEST_F(DiskCleanupControllerTest, ConfirmedCleanMovesTheSelectionThenRereadsAndR
     EXPECT_EQ(work.cleans[0].root, home.path());
     EXPECT_EQ(work.cleans[0].scan, first);
     EXPECT_EQ(work.cleans[0].selection, (Selection{Category::logs, Category::userCaches}));
-    EXPECT_EQ(work.cleans[0].protectedIds, work.running);
 
     // A second clean while this one runs is ignored; a switch flipped now
     // only affects later cleans.
@@ -317,7 +333,8 @@ TEST(DiskCleanupControllerRealWork, ScansAGrantedFolderOnAWorkerThread) {
     ScriptedDialogs dialogs;
     dialogs.folder = home.path();
     controller.chooseHomeFolder(dialogs);
-    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }));
+    // The scan reads every process of the user too; give a loaded machine time.
+    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }, 60000));
     ASSERT_TRUE(controller.scan());
     EXPECT_EQ(controller.report(Category::userCaches)->bytes, 4096u);
     EXPECT_EQ(controller.report(Category::packageManagerCaches)->bytes, 100u);

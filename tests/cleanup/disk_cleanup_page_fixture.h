@@ -22,34 +22,28 @@
 struct PendingWork {
     struct Clean {
         QString root;
-        QSet<QString> protectedIds;
         DiskCleanupScan scan;
         QSet<DiskCleanupCategoryID> selection;
         std::shared_ptr<QPromise<DiskCleanupResult>> promise;
     };
 
-    QSet<QString> running{"com.example.editor"};
     QStringList scanRoots;
-    QList<QSet<QString>> scanProtectedIds;
     QList<std::shared_ptr<QPromise<DiskCleanupScan>>> scans;
     QList<Clean> cleans;
     int rereads = 0;
 
     DiskCleanupWork work() {
-        return {[this] { return running; },
-                [this](const QString& root, const QSet<QString>& ids) {
+        return {[this](const QString& root) {
                     auto promise = std::make_shared<QPromise<DiskCleanupScan>>();
                     promise->start();
                     scanRoots << root;
-                    scanProtectedIds << ids;
                     scans << promise;
                     return promise->future();
                 },
-                [this](const QString& root, const QSet<QString>& ids, const DiskCleanupScan& scan,
-                       const QSet<DiskCleanupCategoryID>& selection) {
+                [this](const QString& root, const DiskCleanupScan& scan, const QSet<DiskCleanupCategoryID>& selection) {
                     auto promise = std::make_shared<QPromise<DiskCleanupResult>>();
                     promise->start();
-                    cleans << Clean{root, ids, scan, selection, promise};
+                    cleans << Clean{root, scan, selection, promise};
                     return promise->future();
                 },
                 [this] { ++rereads; }};

@@ -24,6 +24,22 @@ TEST(DiskCleanupPageTexts, ScanColumnBeforeAndAfterAScan) {
     EXPECT_EQ(diskCleanupScanDetailText(locked), "12 个顶层项目 / top-level items · 2 个位置无权限");
 }
 
+TEST(DiskCleanupPageTexts, LinkedFoldersAreNamedWithTheReason) {
+    DiskCleanupScan scan = makeScan("/h");
+    EXPECT_EQ(diskCleanupLinkedFoldersText(std::nullopt), "");
+    EXPECT_EQ(diskCleanupLinkedFoldersText(scan), "");
+    scan.linkedFolders = {".cache"};
+    EXPECT_EQ(diskCleanupLinkedFoldersText(scan),
+              "未扫描 ~/.cache：符号链接可能指向主目录之外，不会跟随 / Not scanned: ~/.cache is a symbolic link and "
+              "may lead outside the home folder");
+    scan.linkedFolders = {".cache", "go/pkg/mod"};
+    EXPECT_EQ(diskCleanupLinkedFoldersText(scan),
+              "未扫描 ~/.cache、~/go/pkg/mod：符号链接可能指向主目录之外，不会跟随 / Not scanned: ~/.cache, "
+              "~/go/pkg/mod are symbolic links and may lead outside the home folder");
+    // A link is no permission failure.
+    EXPECT_EQ(diskCleanupScanDetailText(scan), "0 个顶层项目 / top-level items");
+}
+
 TEST(DiskCleanupPageTexts, ResultBannerCompleteOrPartial) {
     EXPECT_EQ(diskCleanupResultBannerText({1610612736, 3, {}}), "已移动 3 项（约 1.5 GB）到废纸篓 / Cleanup complete");
     EXPECT_EQ(diskCleanupResultBannerText({20480, 1, {{"/a", "x"}, {"/b", "y"}}}),

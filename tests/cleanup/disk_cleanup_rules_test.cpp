@@ -25,22 +25,48 @@ TEST(DiskCleanupRules, OneRowPerCategoryInOrder) {
     }
 }
 
-// The broader categories leave exactly the narrower categories' folders out,
-// so each of those folders is offered item by item under one category only.
-TEST(DiskCleanupRules, ExcludedNamesAreTheNarrowerRoots) {
-    QSet<QString> insideCaches;
+// App caches leave out exactly the entries of the cache folders that the
+// developer caches claim and the entries kept for the login or work they
+// hold, so each of those is offered item by item under one category or not
+// at all.
+TEST(DiskCleanupRules, ExcludedNamesAreTheNarrowerRootsAndTheKeptEntries) {
+    QSet<QString> expected;
     for (const QString& root : diskCleanupRule(Category::packageManagerCaches)->relativeRoots) {
         for (const QString& parent : {QStringLiteral("Library/Caches/"), QStringLiteral(".cache/")})
-            if (root.startsWith(parent) && !root.mid(parent.size()).contains('/')) insideCaches << root.mid(parent.size());
+            if (root.startsWith(parent)) expected << root.mid(parent.size()).section('/', 0, 0);
     }
-    EXPECT_EQ(diskCleanupRule(Category::userCaches)->excludedChildNames, insideCaches);
-    EXPECT_EQ(diskCleanupRule(Category::userCaches)->relativeRoots, QStringList({"Library/Caches", ".cache"}));
+    QSet<QString> kept;
+    for (const DiskCleanupKeptEntry& entry : diskCleanupKeptCacheEntries()) {
+        kept << entry.name;
+        EXPECT_FALSE(QString(entry.reason).isEmpty()) << entry.name;
+    }
+    EXPECT_TRUE(kept.contains("huggingface") && kept.contains("JetBrains"));
+    const DiskCleanupRule& caches = *diskCleanupRule(Category::userCaches);
+    EXPECT_EQ(caches.excludedChildNames, expected + kept);
+    EXPECT_TRUE(caches.excludesHiddenNames);
+    EXPECT_EQ(caches.relativeRoots, QStringList({"Library/Caches", ".cache"}));
     EXPECT_EQ(diskCleanupRule(Category::logs)->excludedChildNames, QSet<QString>({"CoreSimulator"}));
     EXPECT_TRUE(diskCleanupRule(Category::simulatorCaches)->relativeRoots.contains("Library/Logs/CoreSimulator"));
     for (const DiskCleanupRule& rule : diskCleanupRules()) {
-        for (const QString& root : rule.relativeRoots)
-            EXPECT_FALSE(root.startsWith('/') || root.endsWith('/') || root.isEmpty()) << root.toStdString();
+        for (const QString& root : rule.relativeRoots) {
+            EXPECT_FALSE(root.startsWith('/') || root.endsWith('/') || root.contains("..")) << root.toStdString();
+            // Only logs are looked for in the home folder itself, and by name.
+            if (root.isEmpty()) {
+                EXPECT_TRUE(rule.nameTests.contains(root));
+            }
+        }
     }
+}
+
+TEST(DiskCleanupRules, LogsAreKnownByTheirNames) {
+    for (const char* name : {"log", "Logs", "Xorg.0.log", "Xorg.0.log.old", "app.log.1", "trace.LOG", "x.log.gz"})
+        EXPECT_TRUE(isDiskCleanupLogName(QString(name))) << name;
+    for (const char* name : {"wireplumber", "logbook", "catalog", "blog.txt", "history", "login.db", ""})
+        EXPECT_FALSE(isDiskCleanupLogName(QString(name))) << name;
+    EXPECT_TRUE(isXsessionErrorsName(u".xsession-errors"));
+    EXPECT_TRUE(isXsessionErrorsName(u".xsession-errors.old"));
+    EXPECT_FALSE(isXsessionErrorsName(u".xsession-errorsX"));
+    EXPECT_FALSE(isXsessionErrorsName(u".bash_history"));
 }
 
 } // namespace

@@ -28,8 +28,8 @@ QStringList itemsOf(const TempHome& home, const DiskCleanupScan& scan, Category 
     return items;
 }
 
-DiskCleanupScan scanOf(const TempHome& home, const QSet<QString>& protectedIds = {}) {
-    return DiskCleanupService(home.path(), protectedIds).scan();
+DiskCleanupScan scanOf(const TempHome& home, const QSet<QString>& runningIds = {}) {
+    return DiskCleanupService(home.path(), DiskCleanupService::runningApplications(runningIds)).scan();
 }
 
 TEST(DiskCleanupScan, EmptyHomeGivesSixEmptyReportsInCategoryOrder) {
@@ -163,9 +163,10 @@ TEST(DiskCleanupScan, LinksToOrOnTheWayToARuleFolderAreNotFollowed) {
     const DiskCleanupScan scan = scanOf(home);
     for (const DiskCleanupCategoryReport& r : scan.categories)
         EXPECT_TRUE(r.candidates.isEmpty()) << rawValue(r.id).toStdString();
-    // Each root reached through a link exists but is not listed.
-    EXPECT_EQ(report(scan, Category::userCaches).inaccessiblePathCount, 2);
-    EXPECT_EQ(report(scan, Category::logs).inaccessiblePathCount, 1);
+    // Each link is named once, in the order the rules meet them; none
+    // counts as a folder without permission.
+    EXPECT_EQ(scan.linkedFolders, QStringList({"Library", ".cache"}));
+    for (const DiskCleanupCategoryReport& r : scan.categories) EXPECT_EQ(r.inaccessiblePathCount, 0);
 }
 
 TEST(DiskCleanupScan, GrantedFolderReachedThroughALinkIsScannedInPlace) {

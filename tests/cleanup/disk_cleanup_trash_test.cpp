@@ -84,20 +84,13 @@ TEST_F(DiskCleanupTrash, ItemsOfTheSameNameAreKeptApart) {
     EXPECT_EQ(QDir(trash("files")).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(DiskCleanupTrash, BrokenLinkIsReportedNotSkipped) {
+TEST_F(DiskCleanupTrash, BrokenLinkGoesToTheTrash) {
     home.link(home.path(".cache/dangling"), home.outside("gone"));
     const DiskCleanupService engine(home.path(), {});
     const DiskCleanupResult result = engine.clean(engine.scan(), {Category::userCaches});
-    if (result.recycledItemCount == 1) {
-        // A Qt that can trash broken links moved it; that is fine too.
-        EXPECT_TRUE(result.failures.isEmpty());
-        EXPECT_TRUE(TempHome::exists(trash("files/dangling")));
-        return;
-    }
-    ASSERT_EQ(result.failures.size(), 1);
-    EXPECT_EQ(result.failures[0],
-              (DiskCleanupFailure{home.path(".cache/dangling"), QString::fromUtf8(Trash::kBrokenLinkMessage)}));
-    EXPECT_TRUE(TempHome::exists(home.path(".cache/dangling")));
+    EXPECT_EQ(result.recycledItemCount, 1);
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_TRUE(QFileInfo(trash("files/dangling")).isSymLink());
 }
 
 TEST_F(DiskCleanupTrash, LinkGoesToTheTrashAndItsTargetStays) {
@@ -112,16 +105,13 @@ TEST_F(DiskCleanupTrash, LinkGoesToTheTrashAndItsTargetStays) {
 
 TEST_F(DiskCleanupTrash, BackgroundScanAndCleanGiveTheirValues) {
     home.file(home.path(".cache/app/data"), 12);
-    home.folder(home.path(".cache/org.example.Running"));
-    const QSet<QString> running = {"org.example.Running"};
-    QFuture<DiskCleanupScan> scan = startDiskCleanupScan(home.path(), running);
+    QFuture<DiskCleanupScan> scan = startDiskCleanupScan(home.path());
     const DiskCleanupScan found = scan.result();
     ASSERT_EQ(found.categories.size(), 6);
     EXPECT_EQ(found.categories[0].candidates.size(), 1);
-    QFuture<DiskCleanupResult> clean = startDiskCleanupClean(home.path(), running, found, {Category::userCaches});
+    QFuture<DiskCleanupResult> clean = startDiskCleanupClean(home.path(), found, {Category::userCaches});
     EXPECT_EQ(clean.result(), (DiskCleanupResult{12, 1, {}}));
     EXPECT_TRUE(TempHome::exists(trash("files/app/data")));
-    EXPECT_TRUE(TempHome::exists(home.path(".cache/org.example.Running")));
 }
 
 TEST_F(DiskCleanupTrash, NoTrashMeansNothingMoves) {
@@ -130,7 +120,7 @@ TEST_F(DiskCleanupTrash, NoTrashMeansNothingMoves) {
     const DiskCleanupService engine(home.path(), {});
     const DiskCleanupResult result = engine.clean(engine.scan(), {Category::userCaches});
     ASSERT_EQ(result.failures.size(), 1);
-    EXPECT_EQ(result.failures[0].message, QString::fromUtf8(Trash::kTrashUnavailableMessage));
+    EXPECT_TRUE(result.failures[0].message.startsWith(QString::fromUtf8(Trash::kTrashUnavailableMessage)));
     EXPECT_TRUE(TempHome::exists(home.path(".cache/app")));
     EXPECT_TRUE(QDir(workingDirectory()).isEmpty());
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/eventually.h"
+
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -45,15 +48,83 @@ TEST(RunningApplications, IdentifiersOfTheUsersOwnProcesses) {
     write(proc.path() + "/self/status", "Uid:\t1000\n");
     write(proc.path() + "/300/comm", "no-status\n");
 
-    const QSet<QString> ids = RunningApplications::identifiers(proc.path(), 1000);
+    const QSet<QString> ids = RunningApplications::snapshot(proc.path(), 1000, {}).identifiers;
     EXPECT_EQ(ids, QSet<QString>({"code", "firefox-bin", "org.mozilla.firefox", "gnome-terminal-",
                                   "gnome-terminal-server", "org.gnome.Terminal", "org.gnome.Nautilus", "spotify"}));
 }
 
-TEST(RunningApplications, LiveProcessesIncludeThisOne) {
-    const QSet<QString> ids = RunningApplications::identifiers();
+// Open files, mapped files and working folders, kept only below the folder
+// asked about, and never of the process left out.
+TEST(RunningApplications, PathsHeldByTheUsersProcesses) {
+    QTemporaryDir proc;
+    const QString p = proc.path();
+    process(p, 100, 1000, "editor", "/usr/bin/editor");
+    process(p, 101, 1000, "player", "/usr/bin/player");
+    process(p, 102, 0, "rootd", "/usr/sbin/rootd");
+    process(p, 103, 1000, "self", "/usr/bin/self");
+    auto link = [&](const QString& at, const QByteArray& target) {
+        QDir().mkpath(QFileInfo(at).path());
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(at).constData()), 0);
+    };
+    link(p + "/100/fd/0", "/dev/null");
+    link(p + "/100/fd/3", "/home/u/.cache/editor/index.db");
+    link(p + "/100/fd/4", "socket:[1234]");
+    link(p + "/100/fd/5", "/home/u/.cache/gone/file (deleted)");
+    link(p + "/100/cwd", "/home/u/projects");
+    link(p + "/101/cwd", "/home/u/.cache/player-work");
+    write(p + "/101/maps",
+          "7f0000000000-7f0000001000 r--p 00000000 fd:01 42     /usr/lib/libc.so.6\n"
+          "7f0000001000-7f0000002000 r--p 00000000 fd:01 43     /home/u/.cache/mesa_shader_cache/index\n"
+          "7f0000002000-7f0000003000 r--p 00001000 fd:01 43     /home/u/.cache/mesa_shader_cache/index\n"
+          "7f0000003000-7f0000004000 r--p 00000000 fd:01 44     /home/u/.cache/with space/x\n"
+          "7ffc00000000-7ffc00021000 rw-p 00000000 00:00 0      [stack]\n");
+    link(p + "/102/fd/3", "/home/u/.cache/root-held");
+    link(p + "/103/fd/3", "/home/u/.cache/self-held");
+
+    const RunningApplications::Snapshot held = RunningApplications::snapshot(p, 1000, "/home/u/.cache", 103);
+    EXPECT_EQ(held.pathsInUse, (std::vector<QByteArray>{"/home/u/.cache/editor/index.db", "/home/u/.cache/gone/file",
+                                                       "/home/u/.cache/mesa_shader_cache/index",
+                                                       "/home/u/.cache/player-work", "/home/u/.cache/with space/x"}));
+    const struct {
+        const char* path;
+        bool inUse;
+    } cases[] = {
+        {"/home/u/.cache/editor", true},         {"/home/u/.cache/editor/index.db", true},
+        {"/home/u/.cache/editor/", true},        {"/home/u/.cache/edit", false},
+        {"/home/u/.cache/editor-old", false},    {"/home/u/.cache/player-work", true},
+        {"/home/u/.cache/player", false},        {"/home/u/.cache/with space", true},
+        {"/home/u/.cache/root-held", false},     {"/home/u/.cache/self-held", false},
+        {"/home/u/.cache/mesa_shader_cache", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(held.isInUse(c.path), c.inUse) << c.path;
+    EXPECT_TRUE(RunningApplications::snapshot(p, 1000, {}, 103).pathsInUse.empty());
+}
+
+TEST(RunningApplications, LiveProcessesIncludeThisOneUnlessLeftOut) {
     const QString self = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName();
-    EXPECT_TRUE(ids.contains(self)) << self.toStdString();
+    EXPECT_TRUE(RunningApplications::snapshot("/proc", uint(::getuid()), {}).identifiers.contains(self))
+        << self.toStdString();
+}
+
+// A file a child process holds open, and the folder it works in, are in use
+// until it ends.
+TEST(RunningApplications, FileHeldOpenByAChildProcess) {
+    QTemporaryDir dir;
+    const QString real = QFileInfo(dir.path()).canonicalFilePath();
+    write(real + "/cache/held/data", "x");
+    QDir().mkpath(real + "/work");
+    QProcess child;
+    child.setWorkingDirectory(real + "/work");
+    child.start("/bin/sh", {"-c", "exec 3<\"$0\"; exec sleep 60", real + "/cache/held/data"});
+    ASSERT_TRUE(child.waitForStarted());
+    const QByteArray root = QFile::encodeName(real);
+    EXPECT_EVENTUALLY(RunningApplications::snapshot(root).isInUse(root + "/cache/held"));
+    const RunningApplications::Snapshot held = RunningApplications::snapshot(root);
+    EXPECT_TRUE(held.isInUse(root + "/work"));
+    EXPECT_FALSE(held.isInUse(root + "/cache/other"));
+    child.kill();
+    child.waitForFinished();
+    EXPECT_EVENTUALLY(!RunningApplications::snapshot(root).isInUse(root + "/cache/held"));
 }
 
 TEST(RunningApplications, ApplicationIdOfAUnitName) {

@@ -106,14 +106,16 @@ void DiskCleanupCategoryPanel::refresh() {
     const int count = report ? int(report->candidates.size()) : 0;
     m_count->setText(diskCleanupItemCountText(count));
 
+    // "+N more" shows the rest in place.
+    const int listed = m_expanded ? count : std::min(count, kListedItems);
     QStringList lines;
     if (count > 0) {
-        for (int i = 0; i < std::min(count, kListedItems); ++i) {
+        for (int i = 0; i < listed; ++i) {
             const DiskCleanupCandidate& candidate = report->candidates[i];
             lines << diskCleanupDisplayPath(m_controller.rootURL(), candidate.path()) + " | " +
                          formatBytes(candidate.bytes);
         }
-        if (count > kListedItems) lines << diskCleanupMoreItemsText(count - kListedItems);
+        if (count > listed) lines << diskCleanupMoreItemsText(count - listed);
     } else {
         lines << (m_controller.isScanning() ? QStringLiteral("正在检查… / Checking…")
                                             : QStringLiteral("未发现可清理内容 / Nothing found"));
@@ -121,21 +123,34 @@ void DiskCleanupCategoryPanel::refresh() {
     if (lines == m_lines && m_list) return;
     m_lines = lines;
 
-    // The list is small (at most four lines), so it is laid out anew.
-    delete m_list;
+    // The list is small, so it is laid out anew. The old one may hold the
+    // button whose click got us here, so it goes once that click is done.
+    if (m_list) {
+        m_column->removeWidget(m_list);
+        m_list->hide();
+        m_list->deleteLater();
+    }
+    m_more = nullptr;
     m_list = new QWidget(m_column->parentWidget());
     auto* list = new QVBoxLayout(m_list);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(4);
     if (count > 0) {
-        for (int i = 0; i < std::min(count, kListedItems); ++i) {
+        for (int i = 0; i < listed; ++i) {
             const DiskCleanupCandidate& candidate = report->candidates[i];
             list->addWidget(candidateRow(diskCleanupDisplayPath(m_controller.rootURL(), candidate.path()),
                                          formatBytes(candidate.bytes), m_palette, m_list));
         }
-        if (count > kListedItems)
-            list->addWidget(diskCleanupLabel(diskCleanupMoreItemsText(count - kListedItems),
-                                             textStyleFont(TextStyle::caption2), DiskCleanupPalette::accent(), m_list));
+        if (count > listed) {
+            m_more = new DiskCleanupLinkButton(diskCleanupMoreItemsText(count - listed),
+                                               textStyleFont(TextStyle::caption2), DiskCleanupPalette::accent(), m_list);
+            m_more->setObjectName("moreItems");
+            connect(m_more, &QAbstractButton::clicked, this, [this] {
+                m_expanded = true;
+                refresh();
+            });
+            list->addWidget(m_more, 0, Qt::AlignLeft);
+        }
     } else {
         list->addWidget(diskCleanupLabel(lines.first(), textStyleFont(TextStyle::caption), m_palette.textSecondary(),
                                          m_list));

@@ -9,6 +9,7 @@
 class DiskCleanupController;
 class DiskCleanupPanel;
 class DiskCleanupSwitch;
+class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 
@@ -30,6 +31,9 @@ public:
     QString itemCountText() const;
     // The listed rows ("~/… | size"), then the "more" line, or the empty text.
     QStringList listedLines() const;
+    // The "+N more" line, which lists every item when clicked; null when
+    // every item is listed.
+    QAbstractButton* moreButton() const { return m_more; }
 
 private:
     static constexpr int kListedItems = 3;
@@ -41,6 +45,8 @@ private:
     QLabel* m_size;
     QLabel* m_count;
     QWidget* m_list = nullptr;
+    QAbstractButton* m_more = nullptr;
+    bool m_expanded = false;
     QVBoxLayout* m_column;
     QStringList m_lines;
 };

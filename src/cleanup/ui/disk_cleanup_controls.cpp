@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 QIcon progressIcon(const QColor& color) {
@@ -76,14 +78,30 @@ DiskCleanupElidedText::DiskCleanupElidedText(QString text, const QFont& font, QC
     setToolTip(m_text);
 }
 
+namespace {
+
+// The height a line of `font` needs so that the marks below the baseline
+// (underscores, descenders) are drawn whole, and where its baseline lies.
+struct LineBox {
+    int height;
+    int baseline;
+};
+
+LineBox lineBox(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int lowest = std::max({metrics.descent(), metrics.boundingRect(QLatin1Char('_')).bottom() + 1,
+                                 metrics.boundingRect(QLatin1Char('g')).bottom() + 1, metrics.underlinePos() + 1});
+    return {metrics.ascent() + lowest, metrics.ascent()};
+}
+
+} // namespace
+
 QSize DiskCleanupElidedText::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_text), metrics.height()};
+    return {fontMetrics().horizontalAdvance(m_text), lineBox(font()).height};
 }
 
 QSize DiskCleanupElidedText::minimumSizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QStringLiteral("…")) * 3, metrics.height()};
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, lineBox(font()).height};
 }
 
 void DiskCleanupElidedText::paintEvent(QPaintEvent*) {
@@ -91,7 +109,32 @@ void DiskCleanupElidedText::paintEvent(QPaintEvent*) {
     p.setPen(m_color);
     p.setFont(font());
     const QString shown = fontMetrics().elidedText(m_text, Qt::ElideMiddle, width());
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const LineBox box = lineBox(font());
+    // Drawn at a baseline of its own rather than centred, so the line keeps
+    // the room below it for the lowest marks.
+    p.drawText(QPointF(0, (height() - box.height) / 2 + box.baseline), shown);
+}
+
+DiskCleanupLinkButton::DiskCleanupLinkButton(const QString& text, const QFont& font, QColor color, QWidget* parent)
+    : QAbstractButton(parent), m_color(color) {
+    setText(text);
+    setFont(font);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);  // redrawn as the pointer enters and leaves
+}
+
+QSize DiskCleanupLinkButton::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text()) + 2, lineBox(font()).height};
+}
+
+void DiskCleanupLinkButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(m_color);
+    QFont shown = font();
+    shown.setUnderline(underMouse());
+    p.setFont(shown);
+    p.drawText(QPointF(0, lineBox(font()).baseline), text());
 }
 
 DiskCleanupActionButton::DiskCleanupActionButton(Style style, const DiskCleanupPalette& palette, QColor tint,

@@ -49,7 +49,24 @@ private:
     QColor m_offColor;
 };
 
-// One line of text shortened in the middle when space runs short.
+// A line of text in `color` that acts when clicked, as a link does.
+class DiskCleanupLinkButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    DiskCleanupLinkButton(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor m_color;
+};
+
+// One line of text shortened in the middle when space runs short. Every
+// character shows: the line is as tall as the ink of the font's lowest
+// marks (an underscore sits below most fonts' descent), and nothing in it
+// is read as a mnemonic or markup.
 class DiskCleanupElidedText final : public QWidget {
     Q_OBJECT
 public:

@@ -153,6 +153,11 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
     homeRow->addWidget(m_scanTime);
     stack->addLayout(homeRow);
 
+    m_linked = diskCleanupLabel(QString(), caption, DiskCleanupPalette::amber(), this);
+    m_linked->setObjectName("linkedFolders");
+    m_linked->setWordWrap(true);
+    stack->addWidget(m_linked);
+
     m_status = diskCleanupLabel(QString(), caption, DiskCleanupPalette::red(), this);
     m_status->setObjectName("statusMessage");
     m_status->setWordWrap(true);
@@ -202,6 +207,10 @@ void DiskCleanupSummaryPanel::refresh() {
     m_scanTime->setText(scan ? timeOfDay(scan->scannedAt) : QString());
     m_scanTime->setVisible(scan.has_value());
 
+    const QString linked = diskCleanupLinkedFoldersText(scan);
+    m_linked->setText(linked);
+    m_linked->setVisible(!linked.isEmpty());
+
     const auto& message = m_controller.statusMessage();
     m_status->setText(message.value_or(QString()));
     m_status->setVisible(message.has_value());
@@ -225,5 +234,8 @@ QString DiskCleanupSummaryPanel::scanFigureText() const {
 QString DiskCleanupSummaryPanel::scanDetailText() const { return m_scanDetail->text(); }
 QString DiskCleanupSummaryPanel::selectedSizeText() const { return m_selectedSize->text(); }
 QString DiskCleanupSummaryPanel::scanTimeText() const { return m_scanTime->text(); }
+QString DiskCleanupSummaryPanel::linkedFoldersText() const {
+    return m_linked->isHidden() ? QString() : m_linked->text();
+}
 QString DiskCleanupSummaryPanel::statusText() const { return m_status->isHidden() ? QString() : m_status->text(); }
 QString DiskCleanupSummaryPanel::bannerText() const { return m_banner->isHidden() ? QString() : m_bannerText->text(); }

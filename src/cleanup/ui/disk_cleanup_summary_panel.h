@@ -35,6 +35,8 @@ public:
     QString scanDetailText() const;
     QString selectedSizeText() const;
     QString scanTimeText() const;
+    // The note naming the rule folders not scanned because they are links.
+    QString linkedFoldersText() const;  // empty when hidden
     QString statusText() const;  // empty when hidden
     QString bannerText() const;  // empty when hidden
     // The banner's symbol and tint: green check when everything moved, amber warning otherwise.
@@ -53,6 +55,7 @@ private:
     DiskCleanupActionButton* m_scanButton;
     DiskCleanupActionButton* m_cleanButton;
     QLabel* m_scanTime;
+    QLabel* m_linked;
     QLabel* m_status;
     QWidget* m_banner;
     DiskCleanupSymbolView* m_bannerSymbol;

@@ -46,7 +46,7 @@ TEST(DiskCleanupInDashboard, ScanStartedOnOnePageLandsOnItsRebuiltSuccessor) {
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->palette().sportMode);
     EXPECT_EQ(&second->controller(), &controller);
-    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }));
+    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }, 60000));  // a real scan reads every process of the user too
     EXPECT_EQ(second->summaryPanel()->scanFigureText(), "2 KB");
 
     // Away and back: the scan is kept, nothing is scanned again.

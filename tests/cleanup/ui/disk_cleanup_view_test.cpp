@@ -6,11 +6,13 @@
 #include "cleanup/disk_cleanup_page_texts.h"
 #include "cleanup_page_fixture.h"
 #include "platform/ui/symbols.h"
+#include "platform/ui/text_styles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 
 namespace {
@@ -147,6 +149,51 @@ TEST_F(DiskCleanupViewTest, CategoryListShowsThreeItemsAndCountsTheRest) {
     EXPECT_EQ(page->categoryPanel(Category::packageManagerCaches)->itemCountText(), "10 项 / items");
     EXPECT_EQ(page->categoryPanel(Category::xcodeArchives)->sizeText(), "0 B");
     EXPECT_EQ(page->categoryPanel(Category::xcodeArchives)->itemCountText(), "0 项 / items");
+    EXPECT_EQ(page->categoryPanel(Category::userCaches)->moreButton(), nullptr);
+
+    // "+7 more" lists the other seven in place, and goes.
+    DiskCleanupCategoryPanel* packages = page->categoryPanel(Category::packageManagerCaches);
+    ASSERT_NE(packages->moreButton(), nullptr);
+    EXPECT_EQ(packages->moreButton()->text(), "另有 7 项 / +7 more");
+    packages->moreButton()->click();
+    const QStringList all = packages->listedLines();
+    ASSERT_EQ(all.size(), 10);
+    EXPECT_EQ(all.last(), folder + "packageManagerCaches/item9 | 1 KB");
+    EXPECT_EQ(packages->moreButton(), nullptr);
+    EXPECT_EQ(page->categoryPanel(Category::logs)->listedLines().size(), 4);  // the others stay short
+}
+
+// Item paths show every character: the lowest marks (an underscore, a "g")
+// are drawn whole, not cut at the line's edge, and "&" is no mnemonic.
+TEST(DiskCleanupElidedTextTest, DrawsEveryCharacterWhole) {
+    const QFont font = textStyleFont(TextStyle::caption2);
+    for (const QString& text : {QStringLiteral("~/.npm/_cacache"), QStringLiteral("__"), QStringLiteral("g_y&p")}) {
+        SCOPED_TRACE(text.toStdString());
+        DiskCleanupElidedText line(text, font, Qt::black);
+        line.resize(line.sizeHint().width() + 20, line.sizeHint().height());
+        QImage shown(line.size(), QImage::Format_ARGB32);
+        shown.fill(Qt::white);
+        line.render(&shown);
+        // The same text drawn with room all around.
+        QImage free(line.width(), line.height() * 3, QImage::Format_ARGB32);
+        free.fill(Qt::white);
+        {
+            QPainter p(&free);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(0, line.height() + QFontMetrics(font).ascent()), text);
+        }
+        // The box around the drawn ink: cut marks make it smaller.
+        auto ink = [](const QImage& image) {
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 200) box |= QRect(x, y, 1, 1);
+            return box.size();
+        };
+        EXPECT_FALSE(ink(free).isEmpty());
+        EXPECT_EQ(ink(shown), ink(free));
+    }
 }
 
 TEST_F(DiskCleanupViewTest, SwitchesFollowTheSelectionAndOnlyWorkWithBytes) {
@@ -215,6 +262,20 @@ TEST_F(DiskCleanupViewTest, CleanAsksFirstShowsProgressAndThenTheBanner) {
     finishLastScan(makeScan(home()));
     summary->scanButton()->click();  // a manual scan clears it
     EXPECT_TRUE(summary->bannerText().isEmpty());
+}
+
+TEST_F(DiskCleanupViewTest, LinkedFoldersAreNamedInTheSummary) {
+    auto page = makePage();
+    grant(*page);
+    DiskCleanupScan scan = makeScan(home());
+    scan.linkedFolders = {".cache"};
+    finishLastScan(scan);
+    EXPECT_EQ(page->summaryPanel()->linkedFoldersText(), diskCleanupLinkedFoldersText(scan));
+    EXPECT_TRUE(page->summaryPanel()->linkedFoldersText().contains("~/.cache"));
+    EXPECT_EQ(page->summaryPanel()->scanDetailText(), "0 个顶层项目 / top-level items");
+    controller.scan(true);
+    finishLastScan(makeScan(home()));
+    EXPECT_EQ(page->summaryPanel()->linkedFoldersText(), "");
 }
 
 TEST_F(DiskCleanupViewTest, StatusMessageShowsInTheSummaryOnceAFolderIsGranted) {
@@ -299,7 +360,7 @@ TEST(DiskCleanupViewAsBuilt, SharesTheStatesControllerAcrossRebuildsAndScansForR
     first.reset();
     DiskCleanupView second(*app.state, defaults);
     EXPECT_EQ(&second.controller(), controller);
-    ASSERT_TRUE(waitFor([&] { return !controller->isScanning(); }));
+    ASSERT_TRUE(waitFor([&] { return !controller->isScanning(); }, 60000));  // a real scan reads every process of the user too
     EXPECT_EQ(second.summaryPanel()->scanFigureText(), "2.9 KB");
     EXPECT_EQ(second.categoryPanel(Category::userCaches)->listedLines(), QStringList{"~/.cache/app | 2.9 KB"});
 }
