@@ -69,6 +69,59 @@ TEST(DiskCleanupScan, ExcludedNamesAreLeftToTheNarrowerCategory) {
     EXPECT_EQ(report(scan, Category::packageManagerCaches).bytes, 190u);
 }
 
+QStringList sortedItemsOf(const TempHome& home, const DiskCleanupScan& scan, Category id) {
+    QStringList items = itemsOf(home, scan, id);
+    items.sort();
+    return items;
+}
+
+// What a Linux home offers, and where: application caches without hidden
+// entries, logins or the user's work; the usual toolchains' caches item by
+// item; and logs known by their names.
+TEST(DiskCleanupScan, LinuxHomeIsOfferedByTheRightCategories) {
+    TempHome home;
+    for (const char* path :
+         {".cache/fontconfig/cache-8", ".cache/mozilla/firefox/x", ".cache/.Trash-1000/files/old",
+          ".cache/huggingface/token", ".cache/huggingface/hub/models--gpt2/blob", ".cache/JetBrains/IC/LocalHistory/x",
+          ".cache/go-build/ab/cd", "go/pkg/mod/cache/download/x", "go/pkg/mod/golang.org/x",
+          ".cache/yarn/v6/npm-a", ".yarn/berry/cache/a.zip", ".cache/pnpm/metadata/x", ".local/share/pnpm/store/v3/x",
+          ".npm/_cacache/index-v5/x", ".cargo/registry/cache/index.crates.io/x.crate", ".m2/repository/org/x.jar",
+          ".gradle/caches/modules-2/x", ".gradle/wrapper/dists/gradle-8.5-bin/x", ".cache/Homebrew/downloads/x",
+          ".cache/ccache/0/x", ".ccache/1/x", ".cache/bazel/_bazel_u/x", ".cache/pip/http/x", ".cache/uv/archive/x",
+          ".xsession-errors", ".xsession-errors.old", ".xsessionrc", ".bash_history", ".local/share/xorg/Xorg.0.log",
+          ".local/share/xorg/Xorg.0.log.old", ".local/share/xorg/notes.txt", ".local/state/app.log",
+          ".local/state/wireplumber/stream-properties", ".local/state/nvim/lsp.log", ".local/state/nvim/shada/main",
+          ".local/state/log/today", ".local/state/.hidden/x.log"})
+        home.file(home.path(path), 1);
+
+    const DiskCleanupScan scan = scanOf(home);
+    EXPECT_EQ(sortedItemsOf(home, scan, Category::userCaches), QStringList({".cache/fontconfig", ".cache/mozilla"}));
+    EXPECT_EQ(sortedItemsOf(home, scan, Category::packageManagerCaches),
+              QStringList({".cache/Homebrew/downloads", ".cache/bazel/_bazel_u", ".cache/ccache/0", ".cache/go-build/ab",
+                           ".cache/huggingface/hub/models--gpt2", ".cache/pip/http", ".cache/pnpm/metadata",
+                           ".cache/uv/archive", ".cache/yarn/v6", ".cargo/registry/cache/index.crates.io", ".ccache/1",
+                           ".gradle/caches/modules-2", ".gradle/wrapper/dists/gradle-8.5-bin",
+                           ".local/share/pnpm/store/v3", ".m2/repository/org", ".npm/_cacache/index-v5",
+                           ".yarn/berry/cache/a.zip", "go/pkg/mod/cache", "go/pkg/mod/golang.org"}));
+    EXPECT_EQ(sortedItemsOf(home, scan, Category::logs),
+              QStringList({".local/share/xorg/Xorg.0.log", ".local/share/xorg/Xorg.0.log.old", ".local/state/app.log",
+                           ".local/state/log", ".local/state/nvim/lsp.log", ".xsession-errors", ".xsession-errors.old"}));
+    for (Category other : {Category::xcodeDerivedData, Category::xcodeArchives, Category::simulatorCaches})
+        EXPECT_TRUE(itemsOf(home, scan, other).isEmpty());
+}
+
+// Cache folders named after something else than their application's process.
+TEST(DiskCleanupScan, KnownApplicationsKeepCachesNamedOtherwise) {
+    TempHome home;
+    for (const char* name : {"mozilla", "tracker3", "evolution", "JetBrains", "thumbnails"})
+        home.folder(home.path(QString(".cache/") + name));
+    const DiskCleanupScan scan =
+        scanOf(home, {"firefox-esr", "tracker-miner-fs-3", "evolution-source-registry", "idea"});
+    EXPECT_EQ(itemsOf(home, scan, Category::userCaches), QStringList({".cache/thumbnails"}));
+    EXPECT_EQ(sortedItemsOf(home, scanOf(home), Category::userCaches),
+              QStringList({".cache/evolution", ".cache/mozilla", ".cache/thumbnails", ".cache/tracker3"}));
+}
+
 TEST(DiskCleanupScan, RunningApplicationsKeepTheirUserCaches) {
     TempHome home;
     for (const char* name : {"com.example.editor", "com.example.editor.agent", "com.example.editor2", "Com.Example.Editor"})
