@@ -53,8 +53,15 @@ void styleCommunityTextField(QLineEdit* field, const CommunityPalette& palette) 
     field->setPalette(colours);
 }
 
+QString literalButtonText(const QString& text) {
+    QString literal = text;
+    literal.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return literal;
+}
+
 CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, QColor tint, QWidget* parent)
     : QPushButton(parent) {
+    setFocusPolicy(Qt::TabFocus);
     setFont(textStyleFont(TextStyle::callout, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
     setIconSize({13, 13});
@@ -91,7 +98,8 @@ CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, Q
 void CommunityButton::setLabel(const QString& text, const QString& symbol) {
     if (m_busy) m_busy->hide();
     setMinimumSize(0, 0);
-    setText(text);
+    m_label = text;
+    setText(literalButtonText(text));
     if (symbol == m_symbol) return;
     m_symbol = symbol;
     setIcon(symbol.isEmpty() ? QIcon() : symbolIcon(symbol, m_symbolColor));
@@ -107,6 +115,7 @@ void CommunityButton::setBusyLabel(const QString& text) {
         m_busyText = communityLabel(QString(), font(), m_symbolColor, m_busy);
         row->addWidget(m_busyText);
     }
+    m_label.clear();
     setText(QString());
     setIcon(QIcon());
     m_symbol.clear();
@@ -116,19 +125,50 @@ void CommunityButton::setBusyLabel(const QString& text) {
     m_busy->setGeometry(rect());
 }
 
-QString CommunityButton::shownText() const { return isBusy() ? m_busyText->text() : text(); }
+QString CommunityButton::shownText() const { return isBusy() ? m_busyText->text() : m_label; }
+
+bool CommunityButton::focusNextPrevChild(bool next) {
+    // Called while being disabled with the focus: the focus stays here, as
+    // it would on a button the user is still looking at. Tab from an
+    // enabled button moves on as usual.
+    if (!isEnabled() && hasFocus()) return true;
+    return QPushButton::focusNextPrevChild(next);
+}
 
 void CommunityButton::resizeEvent(QResizeEvent* event) {
     QPushButton::resizeEvent(event);
     if (m_busy) m_busy->setGeometry(rect());
 }
 
+CommunityTimeTicker& CommunityTimeTicker::shared() {
+    static CommunityTimeTicker* ticker = new CommunityTimeTicker;
+    return *ticker;
+}
+
+CommunityTimeTicker::CommunityTimeTicker() {
+    m_timer.setInterval(1000);
+    // Texts read in whole seconds; a little slack lets the system batch wake-ups.
+    m_timer.setTimerType(Qt::CoarseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CommunityTimeTicker::ticked);
+}
+
+void CommunityTimeTicker::hold() {
+    if (m_holders++ == 0) m_timer.start();
+}
+
+void CommunityTimeTicker::release() {
+    if (m_holders > 0 && --m_holders == 0) m_timer.stop();
+}
+
 CommunityElapsedLabel::CommunityElapsedLabel(const QDateTime& moment, QWidget* parent)
     : QLabel(parent), m_moment(moment) {
     setTextFormat(Qt::PlainText);
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, &CommunityElapsedLabel::tick);
+    connect(&CommunityTimeTicker::shared(), &CommunityTimeTicker::ticked, this, &CommunityElapsedLabel::tick);
     tick();
+}
+
+CommunityElapsedLabel::~CommunityElapsedLabel() {
+    if (m_holding) CommunityTimeTicker::shared().release();
 }
 
 void CommunityElapsedLabel::tick() { setText(communityElapsedText(m_moment, QDateTime::currentDateTimeUtc())); }
@@ -136,12 +176,14 @@ void CommunityElapsedLabel::tick() { setText(communityElapsedText(m_moment, QDat
 void CommunityElapsedLabel::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
     tick();
-    m_timer.start();
+    if (!m_holding) CommunityTimeTicker::shared().hold();
+    m_holding = true;
 }
 
 void CommunityElapsedLabel::hideEvent(QHideEvent* event) {
     QLabel::hideEvent(event);
-    m_timer.stop();
+    if (m_holding) CommunityTimeTicker::shared().release();
+    m_holding = false;
 }
 
 CommunitySegmentedPicker::CommunitySegmentedPicker(const QList<Option>& options, const CommunityPalette& palette,

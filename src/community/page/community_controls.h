@@ -27,8 +27,16 @@ QWidget* communitySymbolLabel(const QString& symbol, const QString& text, const 
 // A line edit on the field fill with the palette's outline.
 void styleCommunityTextField(QLineEdit* field, const CommunityPalette& palette);
 
+// `text` as a button or menu item must be given it to show it as it is: an
+// "&" (in a nickname, say) stays an "&" instead of marking a keyboard
+// shortcut. Every button text built from names goes through here.
+QString literalButtonText(const QString& text);
+
 // A small push button with a symbol and a label: bordered, prominent (filled
-// with its tint) or borderless (text in its tint).
+// with its tint) or borderless (text in its tint). Its label is shown as
+// given. A click leaves the keyboard focus where it was, and a button that
+// is disabled while it has the focus (Post and Refresh, while their work
+// runs) keeps it rather than passing it on to the next field.
 class CommunityButton final : public QPushButton {
     Q_OBJECT
 public:
@@ -45,8 +53,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    QString m_label;
     QColor m_symbolColor;
     QString m_symbol;
     QWidget* m_busy = nullptr;
@@ -54,11 +64,34 @@ private:
 };
 
 
-// The time passed since a moment, kept up to date while shown.
+// The one clock that keeps every relative time of the page current: it
+// ticks once a second while any view that shows such times is on screen,
+// and not at all otherwise.
+class CommunityTimeTicker final : public QObject {
+    Q_OBJECT
+public:
+    static CommunityTimeTicker& shared();
+    // A view on screen that wants the ticks; each hold is ended by a release.
+    void hold();
+    void release();
+    bool isTicking() const { return m_timer.isActive(); }
+
+signals:
+    void ticked();
+
+private:
+    CommunityTimeTicker();
+    QTimer m_timer;
+    int m_holders = 0;
+};
+
+// The time passed since a moment, kept up to date by the shared ticker
+// while shown.
 class CommunityElapsedLabel final : public QLabel {
     Q_OBJECT
 public:
     CommunityElapsedLabel(const QDateTime& moment, QWidget* parent = nullptr);
+    ~CommunityElapsedLabel() override;
 
 protected:
     void showEvent(QShowEvent*) override;
@@ -68,7 +101,7 @@ private:
     void tick();
 
     QDateTime m_moment;
-    QTimer m_timer;
+    bool m_holding = false;
 };
 
 // A row of options of which one is chosen, like a segmented control.

@@ -1,33 +1,20 @@
 #include "community/page/community_discussion_panel.h"
 
 #include "community/page/community_controls.h"
+#include "community/page/community_message_list.h"
 #include "community/page/community_panel.h"
 #include "community/service/community_message_store.h"
 #include "platform/ui/progress_mark.h"
-#include "platform/ui/symbols.h"
 #include "platform/ui/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QString reasonLabel(CommunityReportReason reason) {
-    switch (reason) {
-    case CommunityReportReason::spam: return QStringLiteral("垃圾信息 / Spam");
-    case CommunityReportReason::harassment: return QStringLiteral("骚扰或仇恨 / Harassment");
-    case CommunityReportReason::personalInformation: return QStringLiteral("个人信息 / Personal information");
-    case CommunityReportReason::scam: return QStringLiteral("诈骗或引流 / Scam or solicitation");
-    case CommunityReportReason::other: return QStringLiteral("其他 / Other");
-    }
-    return {};
-}
 
 // A rounded box on the field fill with the palette's outline, 10 inside.
 class FieldBox final : public QWidget {
@@ -133,122 +120,60 @@ void CommunityDiscussionPanel::refreshMessages() {
     const CommunityMessageStore& board = m_state.board();
     const QList<CommunityMessage> visible = board.visibleMessages();
     const Area area = !visible.isEmpty() ? Area::list : board.isLoading() ? Area::loading : Area::empty;
-    if (area == m_area && visible == m_shown) return;
-    m_area = area;
-    m_shown = visible;
-    delete m_messageBody;
-    m_loading = m_empty = nullptr;
-    m_rows.clear();
-    m_messageBody = new QWidget(this);
-    auto* stack = new QVBoxLayout(m_messageBody);
-    stack->setContentsMargins(0, 0, 0, 0);
-    switch (area) {
-    case Area::loading: {
-        m_loading = m_messageBody;
-        m_messageBody->setObjectName("discussionLoading");
-        m_messageBody->setMinimumHeight(100);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addStretch(1);
-        row->addWidget(new ProgressMark(ProgressMark::Style::spokes, m_palette.secondaryText(), m_messageBody));
-        row->addWidget(communityLabel(QStringLiteral("正在加载交流内容 / Loading discussion"),
-                                      textStyleFont(TextStyle::caption), m_palette.secondaryText(), m_messageBody));
-        row->addStretch(1);
-        stack->addLayout(row);
-        break;
-    }
-    case Area::empty:
-        m_empty = m_messageBody;
-        m_messageBody->setObjectName("discussionEmpty");
-        m_messageBody->setMinimumHeight(120);
-        stack->setSpacing(8);
-        stack->addStretch(1);
-        stack->addWidget(new SymbolView(QStringLiteral("bubble.left.and.bubble.right"), m_palette.secondaryText(),
-                                                 {24, 24}, 20, m_messageBody),
-                         0, Qt::AlignHCenter);
-        stack->addWidget(communityLabel(QStringLiteral("还没有留言，来发第一条吧 / No posts yet"),
-                                        textStyleFont(TextStyle::callout), m_palette.secondaryText(), m_messageBody),
-                         0, Qt::AlignHCenter);
-        stack->addStretch(1);
-        break;
-    case Area::list:
-    case Area::none:
-        m_messageBody->setObjectName("discussionMessages");
-        stack->setSpacing(8);
-        for (const CommunityMessage& message : visible) {
-            QWidget* row = makeRow(message, m_messageBody);
-            stack->addWidget(row);
-            m_rows.append(row);
+    if (area != m_area) {
+        m_area = area;
+        delete m_messageBody;
+        m_messageBody = m_loading = m_empty = nullptr;
+        m_list = nullptr;
+        switch (area) {
+        case Area::loading: m_messageBody = m_loading = makeLoadingRow(); break;
+        case Area::empty: m_messageBody = m_empty = makeEmptyState(); break;
+        case Area::list:
+        case Area::none:
+            m_list = new CommunityMessageList(m_palette, this);
+            connect(m_list, &CommunityMessageList::reportRequested, this,
+                    [this](const CommunityMessage& message, CommunityReportReason reason) { m_state.report(message, reason); });
+            connect(m_list, &CommunityMessageList::blockRequested, this,
+                    [this](const QString& authorKey) { m_state.blockAuthor(authorKey); });
+            m_messageBody = m_list;
+            break;
         }
-        break;
+        m_messageSlot->addWidget(m_messageBody);
     }
-    m_messageSlot->addWidget(m_messageBody);
+    if (m_list) m_list->setMessages(visible);
 }
 
-QWidget* CommunityDiscussionPanel::makeRow(const CommunityMessage& message, QWidget* parent) {
-    auto* row = new FieldBox(m_palette, 0.72, parent);
-    row->setObjectName("discussionRow");
-    row->setProperty("messageId", message.id);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(10);
-    auto* avatar = new CommunityAvatar(message.displayName(), CommunityPalette::green(), 30, row);
-    avatar->setObjectName("avatar");
-    layout->addWidget(avatar, 0, Qt::AlignTop);
-
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(6);
-    auto* name = communityLabel(message.displayName(), textStyleFont(TextStyle::callout, QFont::DemiBold),
-                                m_palette.primaryText(), row);
-    name->setObjectName("name");
-    header->addWidget(name);
-    auto* when = new CommunityElapsedLabel(message.createdAt, row);
-    when->setObjectName("createdAt");
-    when->setFont(textStyleFont(TextStyle::caption2));
-    QPalette colours = when->palette();
-    colours.setColor(QPalette::WindowText, m_palette.secondaryText());
-    when->setPalette(colours);
-    header->addWidget(when);
-    header->addStretch(1);
-
-    auto* more = new QToolButton(row);
-    more->setObjectName("rowMenu");
-    more->setIcon(symbolIcon(QStringLiteral("ellipsis"), m_palette.secondaryText()));
-    more->setAutoRaise(true);
-    more->setFixedWidth(18);
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                       "QToolButton::menu-indicator { image: none; width: 0px; }"));
-    auto* menu = new QMenu(more);
-    QMenu* reports = menu->addMenu(QStringLiteral("举报 / Report"));
-    for (CommunityReportReason reason : allCommunityReportReasons) {
-        QAction* action = reports->addAction(reasonLabel(reason));
-        connect(action, &QAction::triggered, this, [this, message, reason] { m_state.report(message, reason); });
-    }
-    QAction* block = menu->addAction(QStringLiteral("屏蔽此用户 / Block user"));
-    block->setObjectName("blockUser");
-    const QString authorKey = message.authorKey;
-    // Blocking rebuilds the list, which deletes this row and its menu; the
-    // block waits until the menu has finished with its action.
-    connect(block, &QAction::triggered, this, [this, authorKey] {
-        QMetaObject::invokeMethod(this, [this, authorKey] { m_state.blockAuthor(authorKey); }, Qt::QueuedConnection);
-    });
-    more->setMenu(menu);
-    header->addWidget(more);
-    column->addLayout(header);
-
-    auto* text = communityLabel(message.text, textStyleFont(TextStyle::callout), m_palette.primaryText(), row);
-    text->setObjectName("text");
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(text);
-    layout->addLayout(column, 1);
-    return row;
+QWidget* CommunityDiscussionPanel::makeLoadingRow() {
+    auto* body = new QWidget(this);
+    body->setObjectName("discussionLoading");
+    body->setMinimumHeight(100);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    row->addWidget(new ProgressMark(ProgressMark::Style::spokes, m_palette.secondaryText(), body));
+    row->addWidget(communityLabel(QStringLiteral("正在加载交流内容 / Loading discussion"), textStyleFont(TextStyle::caption),
+                                  m_palette.secondaryText(), body));
+    row->addStretch(1);
+    return body;
 }
 
-QMenu* CommunityDiscussionPanel::rowMenu(QWidget* row) {
-    auto* button = row->findChild<QToolButton*>(QStringLiteral("rowMenu"));
-    return button ? button->menu() : nullptr;
+QWidget* CommunityDiscussionPanel::makeEmptyState() {
+    auto* body = new QWidget(this);
+    body->setObjectName("discussionEmpty");
+    body->setMinimumHeight(120);
+    auto* stack = new QVBoxLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    stack->addStretch(1);
+    stack->addWidget(new SymbolView(QStringLiteral("bubble.left.and.bubble.right"), m_palette.secondaryText(), {24, 24}, 20,
+                                    body),
+                     0, Qt::AlignHCenter);
+    stack->addWidget(communityLabel(QStringLiteral("还没有留言，来发第一条吧 / No posts yet"), textStyleFont(TextStyle::callout),
+                                    m_palette.secondaryText(), body),
+                     0, Qt::AlignHCenter);
+    stack->addStretch(1);
+    return body;
 }
+
+int CommunityDiscussionPanel::messageCount() const { return m_list ? m_list->count() : 0; }

@@ -7,15 +7,14 @@
 
 class CommunityButton;
 class CommunityFeedback;
+class CommunityMessageList;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
-class QToolButton;
 class QVBoxLayout;
 
 // The discussion panel's content: the composer with its counter and Post
 // button, the room's notice, and the visible messages, newest first, each
-// with a menu to report it or block its author.
+// with a menu to report it or block its author (CommunityMessageList).
 class CommunityDiscussionPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -28,14 +27,15 @@ public:
     // Exactly one of these shows.
     QWidget* loadingRow() const { return m_loading; }
     QWidget* emptyState() const { return m_empty; }
-    QList<QWidget*> messageRows() const { return m_rows; }
-    // The menu of a row (as the row's menu button opens it).
-    static QMenu* rowMenu(QWidget* row);
+    CommunityMessageList* messageList() const { return m_list; }
+    // The messages listed (none unless the list shows).
+    int messageCount() const;
 
 private:
     void refresh();
     void refreshMessages();
-    QWidget* makeRow(const CommunityMessage& message, QWidget* parent);
+    QWidget* makeLoadingRow();
+    QWidget* makeEmptyState();
 
     CommunityPageState& m_state;
     CommunityPalette m_palette;
@@ -47,8 +47,7 @@ private:
     QWidget* m_messageBody = nullptr;
     QWidget* m_loading = nullptr;
     QWidget* m_empty = nullptr;
-    QList<QWidget*> m_rows;
-    // What the message area was built from.
+    CommunityMessageList* m_list = nullptr;
+    // What the message area shows.
     enum class Area { none, loading, empty, list } m_area = Area::none;
-    QList<CommunityMessage> m_shown;
 };

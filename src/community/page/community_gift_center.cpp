@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 CommunityGiftCenter::CommunityGiftCenter(CommunityPageState& state, const CommunityPalette& palette, QWidget* parent)
@@ -208,6 +209,9 @@ void CommunityGiftCenter::refreshTypeControls() {
             m_points->setObjectName("giftPoints");
             m_points->setPlaceholderText(QStringLiteral("积分数量 / Points"));
             styleCommunityTextField(m_points, m_palette);
+            // Digits only, after an optional plus sign (the amount reads it).
+            m_points->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("\\+?[0-9]*")), m_points));
             connect(m_points, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setGiftPoints(text); });
             connect(m_points, &QLineEdit::returnPressed, this, [this] { m_state.requestGiftConfirmation(); });
             row->addWidget(m_points, 1);

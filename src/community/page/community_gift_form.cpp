@@ -21,7 +21,9 @@ QString magnitude(qint64 amount) {
 }  // namespace
 
 qint64 communityParsedGiftPoints(const QString& text) {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    // Anchored to the whole text: "$" alone would also match before a
+    // final line feed and let "100\n" through.
+    static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     if (!integer.match(text).hasMatch()) return 0;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);

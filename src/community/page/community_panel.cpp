@@ -3,6 +3,7 @@
 #include "community/page/community_controls.h"
 #include "platform/grapheme_text.h"
 #include "platform/ui/text_styles.h"
+#include "platform/ui/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,15 +55,21 @@ void CommunityAvatar::setName(const QString& name) {
 
 void CommunityAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paint(p, QRectF(rect()), m_letter, m_tint);
+}
+
+void CommunityAvatar::paint(QPainter& p, const QRectF& box, const QString& letter, const QColor& tint) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(communityFaded(m_tint, 0.15));
-    p.drawEllipse(QRectF(rect()));
+    p.setBrush(communityFaded(tint, 0.15));
+    p.drawEllipse(box);
     QFont font = textStyleFont(TextStyle::body, QFont::Bold);
-    font.setPixelSize(std::max(1, int(std::lround(0.42 * width()))));
+    font.setPixelSize(std::max(1, int(std::lround(0.42 * box.width()))));
     p.setFont(font);
-    p.setPen(m_tint);
-    p.drawText(rect(), Qt::AlignCenter, m_letter);
+    p.setPen(tint);
+    p.drawText(box, Qt::AlignCenter, letter);
+    p.restore();
 }
 
 CommunityFeedback::CommunityFeedback(const QString& text, QColor tint, QWidget* parent)
@@ -73,8 +80,8 @@ CommunityFeedback::CommunityFeedback(const QString& text, QColor tint, QWidget* 
     row->setSpacing(6);
     m_symbol = new SymbolView(QStringLiteral("info.circle.fill"), tint, {12, 12}, 11, this);
     row->addWidget(m_symbol, 0, Qt::AlignTop);
-    m_label = communityLabel(text, textStyleFont(TextStyle::caption), tint, this);
-    m_label->setWordWrap(true);
+    // Notices may quote names and codes from the service: they wrap anywhere.
+    m_label = new WrappingLabel(text, textStyleFont(TextStyle::caption), tint, this);
     row->addWidget(m_label, 1);
 }
 
@@ -86,9 +93,7 @@ void CommunityFeedback::setTint(QColor tint) {
     if (tint == m_tint) return;
     m_tint = tint;
     m_symbol->setSymbol(m_symbol->symbol(), tint);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, tint);
-    m_label->setPalette(palette);
+    m_label->setTextColor(tint);
     update();
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 
 // A titled panel of the community page: the title and subtitle above the
@@ -40,6 +41,8 @@ public:
     // The name's first character after trimming, upper-cased; empty for a
     // name of blanks.
     static QString letter(const QString& name);
+    // Draws the badge of `letter` in `box` (for views that paint their rows).
+    static void paint(QPainter& painter, const QRectF& box, const QString& letter, const QColor& tint);
     void setName(const QString& name);
     QString letter() const { return m_letter; }
     QColor tint() const { return m_tint; }
@@ -69,5 +72,5 @@ protected:
 private:
     QColor m_tint;
     class SymbolView* m_symbol;
-    QLabel* m_label;
+    class WrappingLabel* m_label;
 };

@@ -38,6 +38,9 @@ private:
     CommunityPalette m_palette;
 };
 
+// The widest the confirm button's text gets before it is cut.
+constexpr int kConfirmButtonTextWidth = 480;
+
 bool sportTheme(const UserDefaults& defaults) {
     return defaults.boolValue(QString::fromLatin1(CommunityView::kSportThemeKey)).value_or(false);
 }
@@ -225,8 +228,14 @@ void CommunityView::presentGiftConfirmation() {
         m_confirmation = box;
         box->open();
     }
-    if (auto* confirm = m_confirmation->findChild<QPushButton*>(QStringLiteral("giftConfirm")))
-        confirm->setText(m_state->giftForm().confirmationTitle());
+    if (auto* confirm = m_confirmation->findChild<QPushButton*>(QStringLiteral("giftConfirm"))) {
+        // The recipient is as typed: shown literally, and cut in the middle
+        // rather than stretching the dialog.
+        const QString title = m_state->giftForm().confirmationTitle();
+        const QString shown = confirm->fontMetrics().elidedText(title, Qt::ElideMiddle, kConfirmButtonTextWidth);
+        confirm->setText(literalButtonText(shown));
+        confirm->setToolTip(shown == title ? QString() : title);
+    }
 }
 
 void CommunityView::presentGiftNotice() {

@@ -54,7 +54,7 @@ TEST(CommunityGiftForm, PointsTextReadsOnlyWholeSignedIntegers) {
     } cases[] = {
         {"100", 100}, {"+100", 100}, {"-5", -5}, {"0", 0}, {"", 0}, {" 100", 0}, {"100 ", 0}, {"1e3", 0},
         {"+", 0}, {"-", 0}, {"12a", 0}, {"9223372036854775807", std::numeric_limits<qint64>::max()},
-        {"9223372036854775808", 0}, {"１００", 0},
+        {"9223372036854775808", 0}, {"１００", 0}, {"100\n", 0}, {"\n100", 0}, {"100\r\n", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(communityParsedGiftPoints(QString::fromUtf8(c.text)), c.value) << c.text;
 }

@@ -8,6 +8,7 @@
 #include "community/page/community_controls.h"
 #include "community/page/community_discussion_panel.h"
 #include "community/page/community_gift_center.h"
+#include "community/page/community_message_list.h"
 #include "community/page/community_panel.h"
 #include "community/page/community_sign_in_button.h"
 #include "community/page/community_sign_in_form.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 namespace {
 
@@ -25,7 +27,7 @@ class CommunityViewTest : public CommunityPageFixture {};
 TEST_F(CommunityViewTest, SignedOutPageLoadsTheLeaderboardAndDiscussionOnceAndPollsNothing) {
     seedMessage("m1", "carol", "hello there");
     CommunityView& page = showPage();
-    ASSERT_TRUE(settle([&] { return page.discussion()->messageRows().size() == 1; }));
+    ASSERT_TRUE(settle([&] { return page.discussion()->messageCount() == 1; }));
     EXPECT_EQ(requestCount("GET", "leaderboard"), 1);
     EXPECT_EQ(requestCount("GET", "messages"), 1);
     EXPECT_EQ(requestCount("GET", "points/shuihu"), 0);
@@ -232,6 +234,102 @@ TEST_F(CommunityViewTest, PointsGiftGoesThroughTheConfirmation) {
     EXPECT_EQ(gifts->historyDividerCount(), 0);
 }
 
+// Every widget of `root` that shows lies inside its width.
+void expectInsideWidth(QWidget* root) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root)) continue;
+        const QRect box(w->mapTo(root, QPoint(0, 0)), w->size());
+        EXPECT_LE(box.right(), root->width()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+}
+
+TEST_F(CommunityViewTest, LongUnbrokenTextsWrapOrElideAndNeverWidenThePage) {
+    const QString longName = QStringLiteral("N") + QString(199, QLatin1Char('n'));
+    const QString longPost(200, QLatin1Char('w'));
+    service.signUp(QStringLiteral("alice"));
+    state().accountByUsername(QStringLiteral("alice"))->nickname = longName;
+    ASSERT_TRUE(signIn(QStringLiteral("alice")).ok());
+    seedMessage("m1", longName, longPost);
+    CommunityView& page = showPage();
+    CommunityDiscussionPanel* room = page.discussion();
+    ASSERT_TRUE(settle([&] { return room->messageCount() == 1 && !page.leaderboard()->rows().isEmpty(); }));
+    // Two columns of 280, the spacing and the panels' insides, nothing more.
+    EXPECT_LE(page.minimumSizeHint().width(), 640);
+    page.resize(640, 1600);
+    QTest::qWait(1);
+    expectInsideWidth(&page);
+    CommunityMessageList* list = room->messageList();
+    EXPECT_LE(list->menuButtonRect(0).right(), list->width()) << "the row menu stays in reach";
+    EXPECT_LE(list->textRect(0).right(), list->width());
+    EXPECT_GT(list->textRect(0).height(), 3 * QFontMetrics(room->font()).height()) << "the post runs over several lines";
+}
+
+TEST_F(CommunityViewTest, NamesShowLiterallyAndThePointsFieldTakesDigitsOnly) {
+    signedInAs(QStringLiteral("alice"), 1000);
+    CommunityView& page = showPage();
+    CommunityGiftCenter* gifts = page.giftCenter();
+    type(gifts->pointsField(), QStringLiteral("1a2-3 4"));
+    EXPECT_EQ(gifts->pointsField()->text(), QStringLiteral("1234"));
+    EXPECT_EQ(page.state().giftForm().points, QStringLiteral("1234")) << "letters, signs and blanks are refused";
+    type(gifts->pointsField(), QStringLiteral("+50"));
+    EXPECT_EQ(page.state().giftForm().parsedPoints(), 50);
+
+    type(gifts->recipientField(), QStringLiteral("Tom & Jerry"));
+    QTest::mouseClick(gifts->sendButton(), Qt::LeftButton);
+    ASSERT_NE(page.giftConfirmation(), nullptr);
+    auto* confirm = page.giftConfirmation()->findChild<QPushButton*>("giftConfirm");
+    // "&" marks no shortcut: the button reads exactly the title.
+    EXPECT_TRUE(QKeySequence::mnemonic(confirm->text()).isEmpty());
+    EXPECT_EQ(confirm->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
+              QStringLiteral("赠送 50 积分给 Tom & Jerry / Send Points"));
+    page.giftConfirmation()->findChild<QPushButton*>("giftCancel")->click();
+
+    // A recipient too long for the button is cut in the middle, whole in the tip.
+    const QString longName(200, QLatin1Char('n'));
+    type(gifts->recipientField(), longName);
+    QTest::mouseClick(gifts->sendButton(), Qt::LeftButton);
+    ASSERT_NE(page.giftConfirmation(), nullptr);
+    confirm = page.giftConfirmation()->findChild<QPushButton*>("giftConfirm");
+    EXPECT_LT(confirm->fontMetrics().horizontalAdvance(confirm->text()), 500);
+    EXPECT_TRUE(confirm->toolTip().contains(longName));
+}
+
+TEST_F(CommunityViewTest, FocusStaysWhereTheUserWasAfterPostAndRefresh) {
+    signedInAs(QStringLiteral("alice"));
+    CommunityView& page = showPage();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QLineEdit* nickname = page.account()->findChild<QLineEdit*>("profileNickname");
+    ASSERT_NE(nickname, nullptr);
+    QPlainTextEdit* editor = page.discussion()->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("hello"));
+
+    // With the mouse: the buttons do not take the focus, and turning off
+    // while their work runs moves it nowhere.
+    server().scriptFault("POST", "messages", FakeFault::delay(200));
+    QTest::mouseClick(page.discussion()->postButton(), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return page.state().board().isPosting(); }));
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    ASSERT_TRUE(settle([&] { return !page.state().board().isPosting(); }));
+    server().scriptFault("GET", "messages", FakeFault::delay(200));
+    QTest::mouseClick(page.refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return page.state().board().isLoading(); }));
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    ASSERT_TRUE(settle([&] { return !page.state().board().isLoading(); }));
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+
+    // With the keyboard: the focus stays on Refresh while it is off.
+    page.refreshButton()->setFocus(Qt::TabFocusReason);
+    server().scriptFault("GET", "messages", FakeFault::delay(200));
+    QTest::keyClick(page.refreshButton(), Qt::Key_Space);
+    ASSERT_TRUE(settle([&] { return page.state().board().isLoading(); }));
+    EXPECT_EQ(QApplication::focusWidget(), page.refreshButton());
+    ASSERT_TRUE(settle([&] { return !page.state().board().isLoading(); }));
+    EXPECT_EQ(QApplication::focusWidget(), page.refreshButton());
+    EXPECT_FALSE(nickname->hasSelectedText());
+}
+
 TEST_F(CommunityViewTest, CancelledGiftSendsNothingAndFailedGiftKeepsTheForm) {
     signedInAs(QStringLiteral("alice"), 1000);
     CommunityView& page = showPage();
@@ -346,11 +444,11 @@ TEST_F(CommunityViewTest, PostingClearsTheDraftOnlyWhenAccepted) {
     ASSERT_TRUE(settle([&] { return page.state().board().isPosting(); }));
     EXPECT_EQ(room->postButton()->text(), QStringLiteral("发送中 / Sending"));
     EXPECT_FALSE(room->postButton()->isEnabled());
-    ASSERT_TRUE(settle([&] { return room->messageRows().size() == 1 && !page.state().board().isPosting(); }));
+    ASSERT_TRUE(settle([&] { return room->messageCount() == 1 && !page.state().board().isPosting(); }));
     EXPECT_EQ(page.state().draft(), QString());
     EXPECT_EQ(room->editor()->toPlainText(), QString());
     EXPECT_EQ(room->counter()->text(), QStringLiteral("0/200 · 3 积分 / 3 points"));
-    EXPECT_EQ(room->messageRows()[0]->findChild<QLabel*>("text")->text(), QStringLiteral("hi all"));
+    EXPECT_EQ(room->messageList()->messages()[0].text, QStringLiteral("hi all"));
     EXPECT_TRUE(settle([&] { return requestCount("GET", "leaderboard") >= 2; }));
 }
 
@@ -372,10 +470,11 @@ TEST_F(CommunityViewTest, ReportAndBlockFromTheRowMenu) {
     seedMessage("m3", "carol", "third", 100);
     CommunityView& page = showPage();
     CommunityDiscussionPanel* room = page.discussion();
-    ASSERT_TRUE(settle([&] { return room->messageRows().size() == 3; }));
-    EXPECT_EQ(room->messageRows()[0]->findChild<QLabel*>("text")->text(), QStringLiteral("third"));
+    ASSERT_TRUE(settle([&] { return room->messageCount() == 3; }));
+    CommunityMessageList* list = room->messageList();
+    EXPECT_EQ(list->messages()[0].text, QStringLiteral("third"));
 
-    QMenu* menu = CommunityDiscussionPanel::rowMenu(room->messageRows()[1]);
+    QMenu* menu = list->menuForRow(1);
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> items = menu->actions();
     ASSERT_EQ(items.size(), 2);
@@ -391,15 +490,48 @@ TEST_F(CommunityViewTest, ReportAndBlockFromTheRowMenu) {
     EXPECT_EQ(bodyOf(onlyRequest("POST", "messages/m2/reports")).value("reason").toString(),
               QStringLiteral("personal_information"));
 
+    // The keyboard reaches the rows too.
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+
     // Blocking carol hides both of her messages.
-    QMenu* first = CommunityDiscussionPanel::rowMenu(room->messageRows()[0]);
+    QMenu* first = list->menuForRow(0);
     EXPECT_EQ(first->actions()[1]->text(), QStringLiteral("屏蔽此用户 / Block user"));
     first->actions()[1]->trigger();
-    ASSERT_TRUE(settle([&] { return room->messageRows().size() == 1; }));
-    // Other users' texts are shown as typed, never as markup.
-    auto* text = room->messageRows()[0]->findChild<QLabel*>("text");
-    EXPECT_EQ(text->text(), QStringLiteral("<i>second</i>"));
-    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    ASSERT_TRUE(settle([&] { return room->messageCount() == 1; }));
+    EXPECT_EQ(list->messages()[0].text, QStringLiteral("<i>second</i>"));
+    EXPECT_EQ(list->currentRow(), 0) << "the chosen row stays with its message";
+}
+
+TEST_F(CommunityViewTest, ALongRoomPaintsOnlyTheRowsInViewWithOneClock) {
+    for (int i = 0; i < 300; ++i)
+        seedMessage(QStringLiteral("m%1").arg(i), QStringLiteral("user%1").arg(i % 7), QStringLiteral("message %1").arg(i), i);
+    CommunityView& page = showPage();
+    // In a scrolling column, as the dashboard shows it.
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    scroll.setWidget(&page);
+    scroll.resize(1100, 900);
+    scroll.show();
+    CommunityDiscussionPanel* room = page.discussion();
+    ASSERT_TRUE(settle([&] { return room->messageCount() == 300; }));
+    CommunityMessageList* list = room->messageList();
+    // Every row takes its place once the page is laid out.
+    ASSERT_TRUE(settle([&] { return list->isVisible() && list->height() > 300 * 40; }));
+    scroll.ensureWidgetVisible(list);
+    list->repaint();
+    EXPECT_GT(list->lastPaintedRowCount(), 0);
+    EXPECT_LT(list->lastPaintedRowCount(), 30) << "only rows in view are drawn";
+    // No timer per row: the page's times share one clock, running while shown.
+    EXPECT_LT(page.findChildren<QTimer*>().size(), 10);
+    EXPECT_TRUE(CommunityTimeTicker::shared().isTicking());
+    scroll.hide();
+    EXPECT_FALSE(CommunityTimeTicker::shared().isTicking());
+    scroll.takeWidget();
 }
 
 TEST_F(CommunityViewTest, ThemeSwitchRecoloursAtOnceAndKeepsTheForms) {
