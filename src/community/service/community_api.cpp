@@ -55,11 +55,12 @@ struct MessageMutationEnvelope {
 };
 
 // The service's error code of a failed reply, or "http_" and the status.
+// The code may be shown, so it is kept to one short line.
 QString serverErrorCode(int statusCode, const QByteArray& body) {
     QString ignored;
     if (const auto object = CommunityJson::parseObject(body, &ignored)) {
         const QJsonValue error = object->value(QLatin1String("error"));
-        if (error.isString()) return error.toString();
+        if (error.isString()) return serverTextForDisplay(error.toString());
     }
     return QStringLiteral("http_%1").arg(statusCode);
 }

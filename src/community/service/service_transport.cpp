@@ -1,6 +1,7 @@
 #include "community/service/service_transport.h"
 
 #include "community/service/service_base_address.h"
+#include "platform/grapheme_text.h"
 
 #include <QMetaObject>
 #include <QNetworkAccessManager>
@@ -11,6 +12,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,10 +41,40 @@ bool headersAreSafe(const ServiceRequest& request) {
     return true;
 }
 
-ServiceOutcome judge(QNetworkReply* reply, bool timedOut) {
+// What one request is up to while it runs.
+struct Transfer {
+    QByteArray body;  // read so far, never more than maxReplyBytes
+    bool timedOut = false;
+    bool tooLarge = false;
+};
+
+// Failures that come before any byte of the request reached the service.
+bool failedBeforeSending(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ServiceOutcome judge(QNetworkReply* reply, const Transfer& transfer) {
     ServiceOutcome outcome;
-    if (timedOut) {
+    if (transfer.timedOut) {
         outcome.kind = ServiceOutcome::Kind::timedOut;
+        return outcome;
+    }
+    if (transfer.tooLarge) {
+        outcome.kind = ServiceOutcome::Kind::failed;
+        outcome.failure = QStringLiteral("The service's reply is larger than %1 MiB.")
+                              .arg(ServiceTransport::maxReplyBytes / (1024 * 1024));
         return outcome;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -51,18 +84,43 @@ ServiceOutcome judge(QNetworkReply* reply, bool timedOut) {
     // transfer broke (a dropped connection, a truncated body).
     const bool isReply = status.isValid() && (status.toInt() >= 400 || error == QNetworkReply::NoError);
     if (!isReply) {
-        outcome.kind = error != QNetworkReply::NoError ? ServiceOutcome::Kind::failed
-                                                       : ServiceOutcome::Kind::notHttp;
-        if (error != QNetworkReply::NoError) outcome.failure = reply->errorString();
+        if (error == QNetworkReply::NoError) {
+            outcome.kind = ServiceOutcome::Kind::notHttp;
+            return outcome;
+        }
+        outcome.kind = !status.isValid() && failedBeforeSending(error) ? ServiceOutcome::Kind::notSent
+                                                                       : ServiceOutcome::Kind::failed;
+        // Qt's description may quote the server's reason phrase.
+        outcome.failure = serverTextForDisplay(reply->errorString());
         return outcome;
     }
     outcome.kind = ServiceOutcome::Kind::reply;
     outcome.statusCode = status.toInt();
-    outcome.body = reply->readAll();
+    outcome.body = transfer.body;
     return outcome;
 }
 
 }  // namespace
+
+QString serverTextForDisplay(const QString& text) {
+    QString line;
+    line.reserve(std::min<qsizetype>(text.size(), maxServerTextLength * 4));
+    bool pendingSpace = false;
+    for (const QChar c : text) {
+        // A few more characters than will be shown are enough to know the rest is cut.
+        if (line.size() > maxServerTextLength * 4) break;
+        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            pendingSpace = !line.isEmpty();
+            continue;
+        }
+        if (pendingSpace) line += u' ';
+        pendingSpace = false;
+        line += c;
+    }
+    if (graphemeCount(line) <= maxServerTextLength) return line;
+    return leadingGraphemes(line, maxServerTextLength - 1) + QChar(0x2026);
+}
 
 ServiceTransport::ServiceTransport(std::optional<QUrl> baseURL, std::chrono::milliseconds timeout,
                                    QObject* parent)
@@ -141,21 +199,49 @@ void ServiceTransport::send(const ServiceRequest& request, QObject* context,
         ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
         : m_manager->sendCustomRequest(networkRequest, request.method);
 
-    auto timedOut = std::make_shared<bool>(false);
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
+    auto transfer = std::make_shared<Transfer>();
+    // Qt stops reading from the connection while this much is waiting to be
+    // read, so the body is taken in small pieces and never piles up.
+    reply->setReadBufferSize(64 * 1024);
+    auto refuseTooLarge = [reply, transfer] {
+        transfer->tooLarge = true;
+        transfer->body.clear();
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer, refuseTooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!transfer->tooLarge && length.isValid() && length.toLongLong() > maxReplyBytes) refuseTooLarge();
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, refuseTooLarge] {
+        if (transfer->tooLarge || transfer->timedOut) return;
+        if (transfer->body.size() + reply->bytesAvailable() > maxReplyBytes) return refuseTooLarge();
+        transfer->body += reply->readAll();
+    });
+
+    // The deadline runs from the send, whatever arrives meanwhile.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setTimerType(Qt::PreciseTimer);
+    connect(deadline, &QTimer::timeout, reply, [reply, transfer] {
+        transfer->timedOut = true;
+        transfer->body.clear();
         reply->abort();
     });
-    timer->start(m_timeout);
+    deadline->start(m_timeout);
 
     QPointer<QObject> guard(context);
     connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
-    connect(reply, &QNetworkReply::finished, reply, [reply, timedOut, guard, done = std::move(done)] {
+    connect(reply, &QNetworkReply::finished, reply, [reply, transfer, guard, done = std::move(done)] {
         reply->deleteLater();
         if (!guard) return;
-        const ServiceOutcome outcome = judge(reply, *timedOut);
+        // What is still waiting to be read, within the limit.
+        if (!transfer->tooLarge && !transfer->timedOut) {
+            if (transfer->body.size() + reply->bytesAvailable() > maxReplyBytes)
+                transfer->tooLarge = true;
+            else
+                transfer->body += reply->readAll();
+        }
+        const ServiceOutcome outcome = judge(reply, *transfer);
         finishLater(guard, done, outcome);
     });
 }

@@ -32,8 +32,10 @@ struct ServiceOutcome {
     enum class Kind {
         reply,     // an HTTP reply arrived: statusCode and body
         timedOut,  // the time-out elapsed (a time-out, never a cancellation)
-        failed,    // the transfer failed: failure
-        notSent,   // refused before sending (base address or path): failure
+        failed,    // the transfer failed after it may have reached the service: failure
+        notSent,   // the request never left: refused before sending (base
+                   // address, path, header) or no connection to the service
+                   // could be made: failure
         notHttp,   // something that is not an HTTP reply
     };
     Kind kind = Kind::failed;
@@ -41,6 +43,14 @@ struct ServiceOutcome {
     QByteArray body;
     QString failure;
 };
+
+// A text the service sent (an error code, a reason phrase) as it may be
+// shown: line breaks and other control characters become spaces, runs of
+// white space one space, and the whole is cut to `maxServerTextLength`
+// characters, the last of them "…" when something was cut. Labels show it as
+// plain text.
+inline constexpr qsizetype maxServerTextLength = 200;
+QString serverTextForDisplay(const QString& text);
 
 // The safe HTTP transport to the points service, shared by the community
 // client (8 s) and the games client (20 s):
@@ -53,8 +63,13 @@ struct ServiceOutcome {
 //   treat as a failure, so the bearer token never reaches another origin;
 // - TLS verification stays on (no handler ignores certificate errors);
 // - no cookies are sent or kept and nothing is cached;
-// - one timer bounds each request as a whole, and its expiry is reported as
-//   `timedOut`, apart from other failures.
+// - one deadline bounds each request as a whole, from the send to the last
+//   byte of the reply (a reply that keeps trickling in does not extend it);
+//   its expiry is reported as `timedOut`, apart from other failures;
+// - a reply body larger than `maxReplyBytes` is refused: the transfer is
+//   aborted as soon as it goes past the limit (or at once when the reply
+//   declares a larger length), and the outcome is `failed`. Only the bytes
+//   read so far are held, never more than the limit.
 // It adds no header of its own beyond what Qt's HTTP stack always sends.
 //
 // The games client uses it like this:
@@ -66,6 +81,9 @@ struct ServiceOutcome {
 class ServiceTransport final : public QObject {
     Q_OBJECT
 public:
+    // No reply of the service comes near this; a larger one is refused.
+    static constexpr qint64 maxReplyBytes = 4 * 1024 * 1024;
+
     ServiceTransport(std::optional<QUrl> baseURL, std::chrono::milliseconds timeout,
                      QObject* parent = nullptr);
     ~ServiceTransport() override;

@@ -1,5 +1,6 @@
 #include "games/hub/kestova_game_api_error.h"
 
+#include "community/service/service_transport.h"
 #include "platform/strict_json.h"
 
 #include <QHash>
@@ -9,7 +10,8 @@ KestovaGameAPIError KestovaGameAPIError::fromErrorReply(int statusCode, const QB
     // A body that is not an error object, or has no text "error", names no code.
     const std::optional<QString> named =
         StrictJsonReader(QJsonDocument::fromJson(body).object()).optionalText("error");
-    const QString code = named.value_or(QStringLiteral("HTTP_%1").arg(statusCode));
+    // The code may be shown, so it is kept to one short line.
+    const QString code = named ? serverTextForDisplay(*named) : QStringLiteral("HTTP_%1").arg(statusCode);
     // The status alone never ends the session: only these codes do.
     if (code == QLatin1String("session_expired") || code == QLatin1String("unauthorized"))
         return sessionExpired();

@@ -248,7 +248,7 @@ TEST(GiftErrorMessage, EachCodeAndEveryOtherFailure) {
         {"card_not_owned", "没有可赠送的这张卡 / You do not own this card"},
         {"invalid_recipient_nickname", "请输入有效昵称 / Enter a valid nickname"},
         {"invalid_gift_points", "积分数量无效 / Invalid points amount"},
-        {"cannot_gift_self", "赠送失败（cannot_gift_self）/ Gift failed (cannot_gift_self)"},
+        {"gifts_paused", "赠送失败（gifts_paused）/ Gift failed (gifts_paused)"},
     };
     for (const auto& [code, text] : table)
         EXPECT_EQ(CommunityAccountStore::giftErrorMessage(CommunityServiceError::server(400, code)),

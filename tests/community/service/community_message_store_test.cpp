@@ -10,7 +10,6 @@ protected:
         AccountStoreFixture::SetUp();
         makeStore();
         state().setClock([this] { return now; });
-        state().rules.messageCost = 3;
     }
 
     CommunityMessageStore& makeRoom() {

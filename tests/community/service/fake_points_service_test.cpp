@@ -138,4 +138,43 @@ TEST_F(FakePointsServiceTest, DrawRulesLimitsAndTheCompletionReward) {
     EXPECT_EQ(drawWithKey("c").body, R"({"error":"daily_draw_limit"})");
 }
 
+TEST_F(FakePointsServiceTest, AKeyNamesOneRequestOfOneAccountAcrossSessions) {
+    FakeAccount* alice = state().accountByUsername("alice");
+    const QByteArray later = state().openSession(alice->id).toUtf8();  // signed in again
+    const QByteArray bob = service.signUp("bobby").toUtf8();
+    const qint64 before = alice->pointsBalance;
+    auto settle = [&](const QByteArray& bearer) {
+        ServiceRequest r{"POST", {"points", "poker", "settle"}, {}, headers(true, true), R"({"handId":"h","delta":-40})"};
+        r.headers[1].second = "Bearer " + bearer;
+        return send(r);
+    };
+    const ServiceOutcome first = settle(token);
+    ASSERT_EQ(first.statusCode, 200);
+    EXPECT_EQ(settle(later).body, first.body);
+    EXPECT_EQ(alice->pointsBalance, before - 40);
+    // The same key from another account is that account's own request.
+    EXPECT_EQ(settle(bob).statusCode, 200);
+    EXPECT_EQ(state().accountByUsername("bobby")->pointsBalance, before - 40);
+    EXPECT_EQ(alice->pointsBalance, before - 40);
+}
+
+TEST_F(FakePointsServiceTest, GiftRefusalsAndThePostCostFollowTheContract) {
+    auto gift = [&](const QByteArray& key, const QByteArray& body) {
+        ServiceRequest r{"POST", {"points", "gifts"}, {}, headers(true, true), body};
+        r.headers.last().second = key;
+        return send(r).body;
+    };
+    EXPECT_EQ(gift("g1", R"({"recipientNickname":"alice","giftType":"points","points":5})"),
+              R"({"error":"self_gift"})");
+    service.signUp("bobby");
+    EXPECT_EQ(gift("g2", R"({"recipientNickname":"bobby","giftType":"points","points":0})"),
+              R"({"error":"invalid_gift_points"})");
+
+    FakeAccount* alice = state().accountByUsername("alice");
+    const qint64 before = alice->pointsBalance;
+    const ServiceOutcome posted = send({"POST", {"messages"}, {}, headers(true, true), R"({"roomId":"brannock","text":"hi"})"});
+    ASSERT_EQ(posted.statusCode, 200);
+    EXPECT_EQ(alice->pointsBalance, before - 3);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include "community/service/service_transport.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include "support/eventually.h"
 
@@ -128,6 +130,83 @@ TEST_F(ServiceTransportTest, TimeOutIsItsOwnErrorAndBoundsTheRequest) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), CommunityServiceError::Kind::requestTimedOut);
     EXPECT_LT(clock.elapsed(), 2500);
+}
+
+TEST_F(ServiceTransportTest, AnEndlessReplyIsAbortedAtTheSizeLimit) {
+    ServiceTransport transport(service.baseURL(), std::chrono::seconds(60));
+    for (const QByteArray method : {QByteArray("GET"), QByteArray("POST")}) {
+        SCOPED_TRACE(method.constData());
+        server().scriptFault(method, "points/anything", FakeFault::endlessBody());
+        const qint64 sentBefore = server().streamedBytes();
+        std::optional<ServiceOutcome> outcome;
+        QObject context;
+        transport.send({method, {"points", "anything"}, {}, {{"Accept", "application/json"}}, std::nullopt},
+                       &context, [&](const ServiceOutcome& o) { outcome = o; });
+        EXPECT_EVENTUALLY_WITHIN(outcome.has_value(), 30000);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->kind, ServiceOutcome::Kind::failed);
+        EXPECT_TRUE(outcome->body.isEmpty());
+        EXPECT_TRUE(outcome->failure.contains("larger than 4 MiB")) << outcome->failure.toStdString();
+        // The client hung up: the server's endless body stopped soon after the limit.
+        EXPECT_EVENTUALLY_EQ(server().activeStreams(), 0);
+        EXPECT_LT(server().streamedBytes() - sentBefore, 4 * ServiceTransport::maxReplyBytes);
+    }
+}
+
+TEST_F(ServiceTransportTest, ADeclaredLengthAboveTheLimitIsRefusedAtOnce) {
+    server().route("GET", "huge", [](const FakeHttpRequest&, const QHash<QString, QString>&) {
+        return FakeHttpResponse::json(200, QByteArray(ServiceTransport::maxReplyBytes + 1, ' '));
+    });
+    ServiceTransport transport(service.baseURL(), std::chrono::seconds(60));
+    std::optional<ServiceOutcome> outcome;
+    transport.send({"GET", {"huge"}, {}, {{"Accept", "application/json"}}, std::nullopt}, &transport,
+                   [&](const ServiceOutcome& o) { outcome = o; });
+    EXPECT_EVENTUALLY_WITHIN(outcome.has_value(), 30000);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->kind, ServiceOutcome::Kind::failed);
+    // Exactly at the limit is still a reply.
+    server().route("GET", "huge", [](const FakeHttpRequest&, const QHash<QString, QString>&) {
+        return FakeHttpResponse::json(200, QByteArray(ServiceTransport::maxReplyBytes, ' '));
+    });
+    outcome.reset();
+    transport.send({"GET", {"huge"}, {}, {{"Accept", "application/json"}}, std::nullopt}, &transport,
+                   [&](const ServiceOutcome& o) { outcome = o; });
+    EXPECT_EVENTUALLY_WITHIN(outcome.has_value(), 30000);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->kind, ServiceOutcome::Kind::reply);
+    EXPECT_EQ(outcome->body.size(), ServiceTransport::maxReplyBytes);
+}
+
+// A reply that keeps coming a byte at a time must not hold the caller past
+// its deadline, which counts from the send.
+TEST_F(ServiceTransportTest, ATricklingReplyEndsAtTheDeadline) {
+    server().scriptFault("GET", "account", FakeFault::trickle(50));
+    CommunityAPI quick(service.baseURL(), std::chrono::milliseconds(1500));
+    const auto r = awaitResult<CommunityAccount>(
+        [&](QObject* c, CommunityCompletion<CommunityAccount> d) { quick.fetchAccount("t", c, d); },
+        std::chrono::seconds(30));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), CommunityServiceError::Kind::requestTimedOut);
+    EXPECT_GT(server().streamedBytes(), 0);  // bytes did arrive meanwhile
+    EXPECT_EVENTUALLY_EQ(server().activeStreams(), 0);
+}
+
+TEST_F(ServiceTransportTest, ServerTextsAreOneShortLine) {
+    EXPECT_EQ(serverTextForDisplay("login_required"), "login_required");
+    EXPECT_EQ(serverTextForDisplay("  two\r\nlines\tand\x01more  "), "two lines and more");
+    const QString long_ = serverTextForDisplay(QString(100000, u'x'));
+    EXPECT_EQ(long_.size(), maxServerTextLength);
+    EXPECT_TRUE(long_.endsWith(QChar(0x2026)));
+    EXPECT_EQ(serverTextForDisplay(QString(maxServerTextLength, u'y')), QString(maxServerTextLength, u'y'));
+
+    // A page of HTML as the error code reaches the caller as one short line.
+    const QString page = "<html>\n<body>" + QString(1024 * 1024, u'e') + "</body></html>";
+    server().scriptFault("GET", "account", FakeFault::reply(500, QJsonDocument(QJsonObject{{"error", page}}).toJson()));
+    const auto r = awaitResult<CommunityAccount>(
+        [&](QObject* c, CommunityCompletion<CommunityAccount> d) { api->fetchAccount("t", c, d); });
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code().size(), maxServerTextLength);
+    EXPECT_TRUE(r.error().code().startsWith("<html> <body>eee"));
 }
 
 TEST_F(ServiceTransportTest, AContextDestroyedMidRequestGetsNoCompletion) {

@@ -101,24 +101,23 @@ FakeFault FakeFault::malformedBody() {
     return reply(200, "{\"account\": {\"id\": \"a1\", ");
 }
 
-FakeFault FakeFault::truncatedBody() {
+namespace {
+
+FakeFault faultOfKind(FakeFault::Kind kind, int delayMs = 0) {
     FakeFault f;
-    f.kind = Kind::truncated;
+    f.kind = kind;
+    f.delayMs = delayMs;
     return f;
 }
 
-FakeFault FakeFault::delay(int ms) {
-    FakeFault f;
-    f.kind = Kind::delayed;
-    f.delayMs = ms;
-    return f;
-}
+}  // namespace
 
-FakeFault FakeFault::drop() {
-    FakeFault f;
-    f.kind = Kind::dropped;
-    return f;
-}
+FakeFault FakeFault::truncatedBody() { return faultOfKind(Kind::truncated); }
+FakeFault FakeFault::delay(int ms) { return faultOfKind(Kind::delayed, ms); }
+FakeFault FakeFault::drop() { return faultOfKind(Kind::dropped); }
+FakeFault FakeFault::applyThenDrop() { return faultOfKind(Kind::appliedThenDropped); }
+FakeFault FakeFault::endlessBody() { return faultOfKind(Kind::endless); }
+FakeFault FakeFault::trickle(int intervalMs) { return faultOfKind(Kind::trickle, intervalMs); }
 
 FakeFault FakeFault::redirect(int status, const QByteArray& location) {
     FakeFault f = reply(status, "{}");
@@ -175,7 +174,47 @@ public:
 
     void drop() { m_socket->abort(); }
 
+    // An endless body (no length, ended only by the client), or a long one
+    // sent a byte at a time every `intervalMs`.
+    void stream(bool endless, int intervalMs) {
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        if (!endless) head += "Content-Length: " + QByteArray::number(kTrickleLength) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        m_socket->write(head);
+        ++m_server->m_activeStreams;
+        connect(m_socket, &QTcpSocket::disconnected, this, [this] { stopStreaming(); });
+        if (endless) {
+            connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { writeEndless(); });
+            writeEndless();
+            return;
+        }
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, timer] {
+            if (m_socket->state() != QAbstractSocket::ConnectedState) return timer->stop();
+            m_socket->write(" ");
+            ++m_server->m_streamedBytes;
+        });
+        timer->start(intervalMs);
+    }
+
 private:
+    static constexpr qint64 kTrickleLength = 1024 * 1024;
+    static constexpr qint64 kEndlessChunk = 64 * 1024;
+
+    void writeEndless() {
+        if (!m_streaming || m_socket->state() != QAbstractSocket::ConnectedState) return;
+        while (m_socket->bytesToWrite() < 4 * kEndlessChunk) {
+            m_socket->write(QByteArray(kEndlessChunk, ' '));
+            m_server->m_streamedBytes += kEndlessChunk;
+        }
+    }
+
+    void stopStreaming() {
+        if (!m_streaming) return;
+        m_streaming = false;
+        --m_server->m_activeStreams;
+    }
+
     void fail(int status, const QString& code) {
         m_closeAfter = true;
         m_busy = true;
@@ -247,6 +286,7 @@ private:
     QByteArray m_buffer;
     bool m_busy = false;
     bool m_closeAfter = false;
+    bool m_streaming = true;  // until a stream ends; unused otherwise
 };
 
 FakeHttpServer::FakeHttpServer(QString basePath, QObject* parent)
@@ -313,8 +353,11 @@ void FakeHttpServer::handle(Connection* connection, FakeHttpRequest request) {
     }
     if (fault && fault->kind == FakeFault::Kind::dropped) return connection->drop();
     if (fault && fault->kind == FakeFault::Kind::reply) return connection->respond(fault->response);
+    if (fault && (fault->kind == FakeFault::Kind::endless || fault->kind == FakeFault::Kind::trickle))
+        return connection->stream(fault->kind == FakeFault::Kind::endless, fault->delayMs);
 
     const FakeHttpResponse response = dispatch(request);
+    if (fault && fault->kind == FakeFault::Kind::appliedThenDropped) return connection->drop();
     if (fault && fault->kind == FakeFault::Kind::truncated) return connection->respond(response, true);
     if (fault && fault->kind == FakeFault::Kind::delayed) {
         QPointer<Connection> target(connection);

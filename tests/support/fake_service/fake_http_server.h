@@ -51,6 +51,9 @@ struct FakeFault {
         truncated,  // run the route, then send half its body and close
         delayed,    // run the route, answer after `delayMs`
         dropped,    // close the connection without answering
+        appliedThenDropped,  // run the route, then close without answering
+        endless,    // answer 200 with a body that never ends
+        trickle,    // answer 200 with a long body, one byte every `delayMs`
     };
     Kind kind = Kind::reply;
     FakeHttpResponse response;
@@ -62,6 +65,12 @@ struct FakeFault {
     static FakeFault truncatedBody();
     static FakeFault delay(int ms);
     static FakeFault drop();
+    // The request is carried out; its reply never arrives.
+    static FakeFault applyThenDrop();
+    // Replies that would fill the client's memory or outlast its deadline;
+    // the route is not run. They stop when the client closes the connection.
+    static FakeFault endlessBody();
+    static FakeFault trickle(int intervalMs);
     static FakeFault redirect(int status, const QByteArray& location);
 };
 
@@ -98,6 +107,10 @@ public:
 
     // Connections accepted so far, for tests of connection handling.
     int connectionCount() const { return m_connectionCount; }
+    // Body bytes sent by endless and trickling replies, and how many of those
+    // replies are still being sent (until the client closes the connection).
+    qint64 streamedBytes() const { return m_streamedBytes; }
+    int activeStreams() const { return m_activeStreams; }
 
 signals:
     void requestReceived(const FakeHttpRequest& request);
@@ -117,4 +130,6 @@ private:
     QList<ScriptedFault> m_faults;
     QList<FakeHttpRequest> m_log;
     int m_connectionCount = 0;
+    qint64 m_streamedBytes = 0;
+    int m_activeStreams = 0;
 };

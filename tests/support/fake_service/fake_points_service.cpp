@@ -182,8 +182,10 @@ void FakePointsService::route(const QByteArray& method, const QString& pattern, 
                        if (auto refusal = checkSession(request, contract, m_state, call)) return *refusal;
                        if (!contract.idempotencyKeyRequired) return handler(call);
 
+                       // A key names one request of one account, whatever session
+                       // carries it: a retry after signing in again is the same request.
                        const QString replayKey = QString::fromLatin1(method) + u' ' + pattern + u' ' +
-                                                 (call.session ? call.session->token : QString()) + u' ' +
+                                                 (call.account ? call.account->id : QString()) + u' ' +
                                                  QString::fromUtf8(key);
                        if (auto it = m_idempotentReplies.find(replayKey); it != m_idempotentReplies.end())
                            return it.value();
@@ -337,7 +339,7 @@ void FakePointsService::installCommunityRoutes() {
               if (c.body.contains(isPoints ? "cardId" : "points") || !c.body.contains(isPoints ? "points" : "cardId"))
                   return refuse(400, "invalid_body");
               if (!recipient) return refuse(404, "recipient_not_found");
-              if (recipient == &sender) return refuse(400, "cannot_gift_self");
+              if (recipient == &sender) return refuse(400, "self_gift");
               QJsonObject gift{{"id", m_state.newId("gift")},
                                {"giftType", type},
                                {"recipientNickname", recipient->nickname},
@@ -345,7 +347,7 @@ void FakePointsService::installCommunityRoutes() {
               bool rewarded = false;
               if (isPoints) {
                   const qint64 points = c.body.value("points").toInteger();
-                  if (points < 1 || points > 1000000) return refuse(400, "invalid_points");
+                  if (points < 1 || points > 1000000) return refuse(400, "invalid_gift_points");
                   if (points > sender.pointsBalance) return refuse(402, "insufficient_points");
                   m_state.book(sender, QStringLiteral("gift_points_sent"), -points, recipient->nickname);
                   m_state.book(*recipient, QStringLiteral("gift_points_received"), points, sender.nickname);

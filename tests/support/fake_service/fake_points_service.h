@@ -59,8 +59,8 @@ public:
     FakePointsState& state() { return m_state; }
 
     // Registers an endpoint. With `idempotencyKeyRequired`, a repeated key
-    // (per route and session) returns the first reply without running the
-    // handler again.
+    // (per route and account, whichever session sends it) returns the first
+    // reply without running the handler again.
     void route(const QByteArray& method, const QString& pattern, FakeRouteContract contract, Handler handler);
 
     // A registered account with an open session; returns the token.

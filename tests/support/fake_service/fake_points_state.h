@@ -82,7 +82,7 @@ public:
         qint64 shuihuDrawCost = 1000;
         qint64 shuihuDailyLimit = 10;
         qint64 shuihuReward = 1000000;
-        qint64 messageCost = 10;
+        qint64 messageCost = 3;
         qint64 messageCooldownSeconds = 0;
         qint64 messageLifetimeSeconds = 24 * 3600;
         qint64 leaderboardSize = 50;
