@@ -109,12 +109,38 @@ void CommunityAccountStore::refreshShuihuStatus(std::function<void()> done) {
     refreshGameStatus(shuihuSlot(), &CommunityAPI::fetchShuihuStatus, std::move(done));
 }
 
+namespace {
+
+const QString shuihuDrawChannel = QStringLiteral("shuihu-draw");
+
+}  // namespace
+
+QString CommunityAccountStore::shuihuDrawRequestID() {
+    // A draw is asked from the day's count of draws: once the collection
+    // shows one more, the next press is a new draw.
+    const QString from = m_shuihuStatus ? m_shuihuStatus->dayKey + u'/' + QString::number(m_shuihuStatus->drawsUsed)
+                                        : QString();
+    return m_pendingRequests.requestID(accountID(), shuihuDrawChannel, from);
+}
+
 void CommunityAccountStore::drawShuihuCard(const QString& requestID,
                                            CommunityOperationCompletion<ShuihuDrawReceipt> done) {
+    const QString account = accountID();
     changeGameState<ShuihuDrawReceipt>(
         shuihuSlot(),
         [this, requestID](const QString& token, CommunityCompletion<ShuihuDrawReceipt> reply) {
             m_api->drawShuihuCard(token, requestID, this, std::move(reply));
         },
-        std::move(done));
+        [this, account, requestID, done](CommunityOperationResult<ShuihuDrawReceipt> result) {
+            if (result || !result.error().leavesOutcomeUnknown()) {
+                m_pendingRequests.settle(account, shuihuDrawChannel, requestID);
+                if (done) done(std::move(result));
+                return;
+            }
+            // The draw may have been made: the collection as the service has it
+            // comes first.
+            refreshShuihuStatus([done, result] {
+                if (done) done(result);
+            });
+        });
 }

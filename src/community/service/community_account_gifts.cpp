@@ -25,6 +25,8 @@ constexpr const char* cardNotOwnedText = "没有可赠送的这张卡 / You do n
 constexpr qint64 firstLoadGiftLimit = 20;
 constexpr int firstLoadMaxPages = 5;
 constexpr qint64 laterLoadLimit = 100;
+// Where gifts follow one another, for requests whose outcome is unknown.
+const QString giftChannel = QStringLiteral("gift");
 
 }  // namespace
 
@@ -92,9 +94,7 @@ void CommunityAccountStore::refreshGiftHistory(std::function<void()> done) {
                 clearSession();
             } else if (m_giftHistory.isEmpty()) {
                 // With entries on show a failure stays silent.
-                publish(m_giftFeedback, std::optional(QString::fromUtf8(giftHistoryUnavailableText)),
-                        &CommunityAccountStore::giftFeedbackChanged);
-                publish(m_giftFeedbackIsError, true, &CommunityAccountStore::giftFeedbackIsErrorChanged);
+                setGiftFeedback(QString::fromUtf8(giftHistoryUnavailableText), true);
             }
             return finish();
         }
@@ -191,9 +191,7 @@ void CommunityAccountStore::sendPointsGift(const QString& recipientNickname, qin
     const QString recipient = recipientNickname.trimmed();
     if (!m_token || m_isSendingGift || recipient.isEmpty()) return later(done, false);
     if (points < minimumGiftPoints || points > maximumGiftPoints || !m_account || m_account->pointsBalance < points) {
-        publish(m_giftFeedback, std::optional(QString::fromUtf8(invalidGiftAmountText)),
-                &CommunityAccountStore::giftFeedbackChanged);
-        publish(m_giftFeedbackIsError, true, &CommunityAccountStore::giftFeedbackIsErrorChanged);
+        setGiftFeedback(QString::fromUtf8(invalidGiftAmountText), true);
         return later(done, false);
     }
     sendGift(recipient, CommunityGiftType::points, points, std::nullopt, std::move(done));
@@ -204,9 +202,7 @@ void CommunityAccountStore::sendCardGift(const QString& recipientNickname, qint6
     const QString recipient = recipientNickname.trimmed();
     if (!m_token || m_isSendingGift || recipient.isEmpty()) return later(done, false);
     if (!m_shuihuStatus || !m_shuihuStatus->owns(cardID)) {
-        publish(m_giftFeedback, std::optional(QString::fromUtf8(cardNotOwnedText)),
-                &CommunityAccountStore::giftFeedbackChanged);
-        publish(m_giftFeedbackIsError, true, &CommunityAccountStore::giftFeedbackIsErrorChanged);
+        setGiftFeedback(QString::fromUtf8(cardNotOwnedText), true);
         return later(done, false);
     }
     sendGift(recipient, CommunityGiftType::card, std::nullopt, cardID, std::move(done));
@@ -221,24 +217,34 @@ void CommunityAccountStore::sendGift(const QString& recipient, CommunityGiftType
     publish(m_isSendingGift, true, &CommunityAccountStore::isSendingGiftChanged);
     publish(m_giftFeedback, std::optional<QString>(), &CommunityAccountStore::giftFeedbackChanged);
 
-    m_api->sendGift(token, recipient, type, points, cardID, CommunityAPI::newLowercasedUUID(), this,
-                    [this, revision, token, recipient, points, cardID, sendID,
+    // The same gift to the same person, asked again while the last one's
+    // outcome is unknown, is that gift: the service answers it once.
+    const QString account = accountID();
+    const QString what = rawValue(type) + u'/' + QString::number(points ? *points : *cardID) + u'/' + recipient;
+    const QString requestID = m_pendingRequests.requestID(account, giftChannel, what);
+    m_api->sendGift(token, recipient, type, points, cardID, requestID, this,
+                    [this, revision, token, recipient, points, cardID, sendID, account, requestID,
                      done](CommunityResult<CommunityAPI::GiftEnvelope> reply) {
+        // A reply for a session that has ended leaves the outcome unknown.
         if (!isSessionCurrent(revision, token)) return finishSendingGift(sendID, false, done);
+        if (reply || !reply.error().leavesOutcomeUnknown())
+            m_pendingRequests.settle(account, giftChannel, requestID);
         if (!reply) {
+            if (reply.error().leavesOutcomeUnknown()) {
+                setGiftFeedback(QString::fromUtf8(unknownOutcomeText), true);
+                return rereadAfterUnknownGift(token, cardID.has_value(),
+                                              [this, sendID, done] { finishSendingGift(sendID, false, done); });
+            }
             if (reply.error().endsSession()) {
                 clearSession();
             } else {
-                publish(m_giftFeedback, std::optional(giftErrorMessage(reply.error())),
-                        &CommunityAccountStore::giftFeedbackChanged);
-                publish(m_giftFeedbackIsError, true, &CommunityAccountStore::giftFeedbackIsErrorChanged);
+                setGiftFeedback(giftErrorMessage(reply.error()), true);
             }
             return finishSendingGift(sendID, false, done);
         }
         setPointsBalance(reply.value().gift.pointsBalance);
         auto announce = [this, recipient, sendID, done](const QString& what) {
-            publish(m_giftFeedback, std::optional(what), &CommunityAccountStore::giftFeedbackChanged);
-            publish(m_giftFeedbackIsError, false, &CommunityAccountStore::giftFeedbackIsErrorChanged);
+            setGiftFeedback(what, false);
             refreshGiftHistory([this, sendID, done] { finishSendingGift(sendID, true, done); });
         };
         if (points) {
@@ -253,6 +259,22 @@ void CommunityAccountStore::sendGift(const QString& recipient, CommunityGiftType
             return announce(text);
         }
         refreshShuihuStatus([announce, text] { announce(text); });
+    });
+}
+
+void CommunityAccountStore::setGiftFeedback(const QString& text, bool isError) {
+    publish(m_giftFeedback, std::optional(text), &CommunityAccountStore::giftFeedbackChanged);
+    publish(m_giftFeedbackIsError, isError, &CommunityAccountStore::giftFeedbackIsErrorChanged);
+}
+
+void CommunityAccountStore::rereadAfterUnknownGift(const QString& token, bool card, std::function<void()> done) {
+    const quint64 revision = m_sessionRevision;
+    m_api->fetchAccount(token, this, [this, revision, token, card, done](CommunityResult<CommunityAccount> account) {
+        if (account && isSessionCurrent(revision, token))
+            publish(m_account, std::optional(account.value()), &CommunityAccountStore::accountChanged);
+        auto history = [this, done] { refreshGiftHistory(done); };
+        if (card) return refreshShuihuStatus(history);
+        history();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "community/service/community_result.h"
 #include "community/service/community_records.h"
 #include "community/service/shuihu_records.h"
+#include "community/service/unknown_outcome.h"
 
 #include <QObject>
 #include <QPointer>
@@ -100,6 +101,12 @@ public:
     void setPointsBalance(qint64 pointsBalance);
     // The community page closes the received-gifts alert.
     void clearReceivedGiftNotice();
+    // The request ids of point-changing actions whose outcome is not known
+    // yet, for every store and page that changes points; they outlive pages
+    // and sessions (the same account signing in again may send one again).
+    PendingRequestIDs& pendingRequests() { return m_pendingRequests; }
+    // The signed-in account's id, empty without one.
+    QString accountID() const { return m_account ? m_account->id : QString(); }
 
     // Session.
     void restore(std::function<void()> done = {});
@@ -140,6 +147,13 @@ public:
     void settlePokerHand(const QString& handID, qint64 delta,
                          CommunityOperationCompletion<PokerSettlementReceipt> done = {});
     void refreshShuihuStatus(std::function<void()> done = {});
+    // The id for the next draw of the signed-in account: the id of the last
+    // draw when its outcome is unknown and the collection still stands where
+    // it stood then, else a new one.
+    QString shuihuDrawRequestID();
+    // When the draw's outcome is unknown (see unknown_outcome.h), the
+    // collection is read again before `done` hears of it, and the id stays
+    // pending for the next draw from the same state.
     void drawShuihuCard(const QString& requestID, CommunityOperationCompletion<ShuihuDrawReceipt> done = {});
 
 signals:
@@ -186,6 +200,10 @@ private:
     void sendGift(const QString& recipient, CommunityGiftType type, std::optional<qint64> points,
                   std::optional<qint64> cardID, std::function<void(bool)> done);
     void finishSendingGift(quint64 sendID, bool sent, const std::function<void(bool)>& done);
+    void setGiftFeedback(const QString& text, bool isError);
+    // After a gift whose outcome is unknown: the balance, the collection (for
+    // a card) and the gift history as the service has them.
+    void rereadAfterUnknownGift(const QString& token, bool card, std::function<void()> done);
     // Where one game's state lives in the store: poker or Shuihu.
     template <typename Status>
     struct GameSlot {
@@ -251,6 +269,7 @@ private:
     quint64 m_giftSendID = 0;
     quint64 m_nextBusyID = 0;
     int m_pendingStopRequests = 0;
+    PendingRequestIDs m_pendingRequests;
 };
 
 template <typename T>

@@ -133,8 +133,9 @@ void CommunityAPI::send(const Call& call, QObject* context, CommunityCompletion<
         case ServiceOutcome::Kind::timedOut:
             return done(CommunityServiceError::requestTimedOut());
         case ServiceOutcome::Kind::failed:
-        case ServiceOutcome::Kind::notSent:
             return done(CommunityServiceError::transport(outcome.failure));
+        case ServiceOutcome::Kind::notSent:
+            return done(CommunityServiceError::transportBeforeSending(outcome.failure));
         case ServiceOutcome::Kind::notHttp:
             return done(CommunityServiceError::invalidResponse());
         case ServiceOutcome::Kind::reply:
@@ -329,11 +330,11 @@ void CommunityAPI::fetchMessages(const QString& room, QObject* context,
     });
 }
 
-void CommunityAPI::postMessage(const QString& token, const QString& text, QObject* context,
-                               CommunityCompletion<PostedMessage> done) {
+void CommunityAPI::postMessage(const QString& token, const QString& text, const QString& requestID,
+                               QObject* context, CommunityCompletion<PostedMessage> done) {
     Call call{"POST", {"messages"}};
     call.token = token;
-    call.idempotencyKey = newLowercasedUUID();
+    call.idempotencyKey = requestID;
     call.body = CommunityJson::compact({{"roomId", QLatin1String(messageRoom)}, {"text", text}});
     sendDecoded<MessageMutationEnvelope>(
         call, context, [done = std::move(done)](CommunityResult<MessageMutationEnvelope> r) {

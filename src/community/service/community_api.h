@@ -122,8 +122,9 @@ public:
     // GET messages?room=…; only the messages of that room, in reply order.
     void fetchMessages(const QString& room, QObject* context,
                        CommunityCompletion<QList<CommunityMessage>> done);
-    // POST messages to the room "brannock" with a new key.
-    void postMessage(const QString& token, const QString& text, QObject* context,
+    // POST messages to the room "brannock" with the key `requestID` (a new
+    // lowercased UUID for each new post).
+    void postMessage(const QString& token, const QString& text, const QString& requestID, QObject* context,
                      CommunityCompletion<PostedMessage> done);
     // POST messages/<id>/reports, without token or key.
     void reportMessage(const QString& id, CommunityReportReason reason, const QString& reporterID,

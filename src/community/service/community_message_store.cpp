@@ -15,6 +15,8 @@ constexpr const char* signInToPostText = "请先登录后再发言 / Sign in to 
 constexpr const char* postingCostText = "发言需要 3 积分 / Posting costs 3 points";
 constexpr const char* reportSubmittedText = "已提交举报 / Report submitted";
 constexpr const char* reportFailedText = "举报发送失败 / Could not submit report";
+// Where posts follow one another, for requests whose outcome is unknown.
+const QString postChannel = QStringLiteral("post");
 
 const char* postErrorText(const CommunityServiceError& error) {
     if (error.kind() == CommunityServiceError::Kind::server) {
@@ -100,12 +102,24 @@ void CommunityMessageStore::post(const QString& text, std::function<void(bool)> 
     publish(m_isPosting, true, &CommunityMessageStore::isPostingChanged);
     const quint64 revision = m_account.sessionRevision();
     const QString token = *m_account.token();
-    m_api->postMessage(token, body, this, [this, revision, token, done](CommunityResult<CommunityAPI::PostedMessage> r) {
+    // The same text posted again while the last post's outcome is unknown is
+    // that post: the service takes it once.
+    const QString accountID = m_account.accountID();
+    const QString requestID = m_account.pendingRequests().requestID(accountID, postChannel, body);
+    m_api->postMessage(token, body, requestID, this,
+                       [this, revision, token, accountID, requestID, done](CommunityResult<CommunityAPI::PostedMessage> r) {
+        if (r || !r.error().leavesOutcomeUnknown())
+            m_account.pendingRequests().settle(accountID, postChannel, requestID);
         if (!r) {
-            setFeedback(postErrorText(r.error()));
-            publish(m_isPosting, false, &CommunityMessageStore::isPostingChanged);
-            if (done) done(false);
-            return;
+            const bool unknown = r.error().leavesOutcomeUnknown();
+            setFeedback(unknown ? unknownOutcomeText : postErrorText(r.error()));
+            auto finish = [this, done] {
+                publish(m_isPosting, false, &CommunityMessageStore::isPostingChanged);
+                if (done) done(false);
+            };
+            if (!unknown) return finish();
+            // The room and the balance as the service has them; the notice stays.
+            return rereadAfterUnknownPost(revision, token, finish);
         }
         // The balance belongs to the session that posted; another account
         // signed in meanwhile keeps its own.
@@ -120,6 +134,18 @@ void CommunityMessageStore::post(const QString& text, std::function<void(bool)> 
         refresh([this, done] {
             publish(m_isPosting, false, &CommunityMessageStore::isPostingChanged);
             if (done) done(true);
+        });
+    });
+}
+
+void CommunityMessageStore::rereadAfterUnknownPost(quint64 revision, const QString& token,
+                                                   std::function<void()> done) {
+    m_api->fetchAccount(token, this, [this, revision, token, done](CommunityResult<CommunityAccount> account) {
+        if (account && m_account.isSessionCurrent(revision, token))
+            m_account.setPointsBalance(account.value().pointsBalance);
+        m_api->fetchMessages(QLatin1String(room), this, [this, done](CommunityResult<QList<CommunityMessage>> fetched) {
+            if (fetched) publish(m_messages, fetched.value(), &CommunityMessageStore::messagesChanged);
+            done();
         });
     });
 }

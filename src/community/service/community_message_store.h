@@ -51,7 +51,9 @@ public:
     QList<CommunityMessage> visibleMessages() const;
 
     void refresh(std::function<void()> done = {});
-    // The result is true when the service accepted the message.
+    // The result is true when the service accepted the message. When its
+    // outcome is unknown, the room and the balance are read again, and
+    // posting the same text again sends the same request.
     void post(const QString& text, std::function<void(bool)> done = {});
     void report(const CommunityMessage& message, CommunityReportReason reason, std::function<void()> done = {});
     void blockAuthor(const QString& authorKey);
@@ -69,6 +71,7 @@ private:
     template <typename T>
     void publish(T& field, T value, void (CommunityMessageStore::*signal)());
     void setFeedback(const char* text);
+    void rereadAfterUnknownPost(quint64 revision, const QString& token, std::function<void()> done);
 
     CommunityAccountStore& m_account;
     UserDefaults& m_defaults;

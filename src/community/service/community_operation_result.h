@@ -18,6 +18,9 @@ public:
     bool isCancellation() const { return !m_error.has_value(); }
     // The service's error; absent for a cancellation.
     const std::optional<CommunityServiceError>& serviceError() const { return m_error; }
+    // Whether the request may still have been carried out: a cancellation
+    // (the session changed while it ran) or such a service error.
+    bool leavesOutcomeUnknown() const { return !m_error || m_error->leavesOutcomeUnknown(); }
 
     friend bool operator==(const CommunityOperationError&, const CommunityOperationError&) = default;
 

@@ -20,6 +20,12 @@ CommunityServiceError CommunityServiceError::transport(QString description) {
     return e;
 }
 
+CommunityServiceError CommunityServiceError::transportBeforeSending(QString description) {
+    CommunityServiceError e = transport(std::move(description));
+    e.m_neverSent = true;
+    return e;
+}
+
 CommunityServiceError CommunityServiceError::decoding(QString description) {
     CommunityServiceError e(Kind::decoding);
     e.m_text = std::move(description);
@@ -62,5 +68,21 @@ bool CommunityServiceError::endsSession() const {
     if (m_statusCode == 401 || m_statusCode == 403) return true;
     for (const char* code : sessionEndingCodes)
         if (m_code == QLatin1String(code)) return true;
+    return false;
+}
+
+bool CommunityServiceError::leavesOutcomeUnknown() const {
+    switch (m_kind) {
+    case Kind::requestTimedOut:
+    case Kind::decoding:
+    case Kind::invalidResponse:
+        return true;
+    case Kind::transport:
+        return !m_neverSent;
+    case Kind::server:
+    case Kind::keychain:
+    case Kind::invalidToken:
+        return false;
+    }
     return false;
 }

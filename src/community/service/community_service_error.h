@@ -24,6 +24,9 @@ public:
     // `message` is the keyring's own text for the status, empty when it has none.
     static CommunityServiceError keychain(qint32 status, QString message = {});
     static CommunityServiceError transport(QString description);
+    // A transfer that failed before the request left this computer (no
+    // connection could be made, or the request was refused before sending).
+    static CommunityServiceError transportBeforeSending(QString description);
     static CommunityServiceError decoding(QString description);
     static CommunityServiceError invalidResponse();
     static CommunityServiceError invalidToken();
@@ -40,6 +43,11 @@ public:
     QString errorDescription() const;
     // Whether the service no longer accepts the local sign-in.
     bool endsSession() const;
+    // Whether a request that failed so may still have been carried out by the
+    // service: it timed out, its transfer broke after sending, or its success
+    // reply could not be read. A refusal by the service, or a failure before
+    // sending, is a known outcome.
+    bool leavesOutcomeUnknown() const;
 
     friend bool operator==(const CommunityServiceError&, const CommunityServiceError&) = default;
 
@@ -51,6 +59,7 @@ private:
     QString m_code;
     qint32 m_keychainStatus = 0;
     QString m_text;
+    bool m_neverSent = false;
 };
 
 // Service codes that end the local session whatever the status.

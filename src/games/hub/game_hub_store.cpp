@@ -214,6 +214,7 @@ void DunmereGameHubStore::resetSpiderState() {
     publish(m_recentDraws, QHash<CardCollectionKind, CardDrawResult>(), &DunmereGameHubStore::recentDrawsChanged);
     m_activeAccountID.reset();
     m_claimedWelcomeAccountID.reset();
+    m_spiderStateMark.clear();
 }
 
 void DunmereGameHubStore::setPointsBalance(qint64 balance) {
@@ -314,6 +315,9 @@ void DunmereGameHubStore::applySpiderStatus(const KestovaSpiderStatus& status) {
         m_activeStake.reset();
         m_activeWinReward.reset();
     }
+    m_spiderStateMark = (status.game ? status.game->id + u'@' + QString::number(status.game->version)
+                                     : QStringLiteral("none")) +
+                        u'/' + QString::number(status.gamesPlayed);
     setProgress(PlayerProgress{status.pointsBalance, status.gamesPlayed, status.gamesWon, std::move(saved)});
     if (m_accountStore.account()) m_accountStore.setPointsBalance(status.pointsBalance);
 }

@@ -183,12 +183,14 @@ private:
     void finishLater(std::function<void()> done);
 
     // Spider internals.
-    // Sends one spider request with the token it is given.
-    using SpiderRequest =
-        std::function<void(const QString& token, KestovaGameCompletion<KestovaSpiderResponse> reply)>;
+    // Sends one spider request with the token and request id it is given.
+    using SpiderRequest = std::function<void(const QString& token, const QString& requestID,
+                                             KestovaGameCompletion<KestovaSpiderResponse> reply)>;
     // Runs a start, deal or undo under `isSyncing`: `apply` takes a reply
-    // that is still current; a failure ends in the recovery.
-    void runSpiderAction(const QString& token, const SpiderRequest& send,
+    // that is still current; a failure ends in the recovery. `action` names
+    // it with the game it was asked from; asked again from the same game
+    // while its outcome is unknown, it goes with the same request id.
+    void runSpiderAction(const QString& token, const QString& action, const SpiderRequest& send,
                          std::function<void(const KestovaSpiderResponse&)> apply, std::function<void()> done);
     // The deal or undo of the game held when the button was pressed.
     SpiderRequest heldGameAction(const QString& path, const QString& gameID);
@@ -201,12 +203,20 @@ private:
     bool reconcile(const KestovaSpiderResponse& reply);
     void applyServerResult(const KestovaSpiderResponse& reply, const QString& message, SoundEffect effect);
     void announceVictory(const KestovaSpiderAction& action);
+    // Reads the service's game again after a failed request, then shows the
+    // failure's message, or the unknown-outcome notice.
     void recoverFromSpiderActionError(const KestovaGameAPIError& error, const Ticket& ticket,
                                       std::function<void()> then);
     void claimWelcome(const Ticket& ticket, std::function<void()> done);
 
     // Collection internals.
     void applyCollectionStatus(const CardCollectionStatus& status, CardCollectionKind kind);
+    // Shows a draw: the last draw of its kind, its status, notice and sound.
+    void applyDraw(const CardDrawResult& draw, CardCollectionKind kind);
+    // After a draw whose outcome is unknown: reads the status again and,
+    // when it shows the draw, shows that draw.
+    void rereadAfterUnknownDraw(CardCollectionKind kind, const Ticket& ticket,
+                                const CardCollectionStatus& before, std::function<void()> finish);
     void loadCachedCollections();
     void setStatus(CardCollectionKind kind, std::optional<CardCollectionStatus> status);
 
@@ -243,6 +253,9 @@ private:
     bool m_isSynchronizingSpiderMoves = false;
     // Advanced by every reset; replies sent under an older value are stale.
     quint64 m_binding = 0;
+    // The service's game as last applied (its id and version, or none, and
+    // the games played): what a start, deal or undo is asked from.
+    QString m_spiderStateMark;
 };
 
 template <typename T>

@@ -16,6 +16,9 @@ namespace {
 const QString kMovePath = QStringLiteral("points/spider/move");
 const QString kDealPath = QStringLiteral("points/spider/deal");
 const QString kUndoPath = QStringLiteral("points/spider/undo");
+// Where starts, deals and undos follow one another, for requests whose
+// outcome is unknown.
+const QString kSpiderChannel = QStringLiteral("spider");
 
 } // namespace
 
@@ -47,9 +50,10 @@ void DunmereGameHubStore::startNewGame(std::function<void()> done) {
     } else if (const std::optional<QString> token = sessionToken()) {
         const qint64 stake = m_selectedStake;
         return runSpiderAction(
-            *token,
-            [this, stake](const QString& token, KestovaGameCompletion<KestovaSpiderResponse> reply) {
-                m_api->startSpider(stake, token, this, std::move(reply));
+            *token, QStringLiteral("start/%1/").arg(stake) + m_spiderStateMark,
+            [this, stake](const QString& token, const QString& requestID,
+                          KestovaGameCompletion<KestovaSpiderResponse> reply) {
+                m_api->startSpider(stake, token, requestID, this, std::move(reply));
             },
             [this](const KestovaSpiderResponse& reply) {
                 applySpiderStatus(reply.spider);
@@ -72,7 +76,7 @@ void DunmereGameHubStore::deal(std::function<void()> done) {
         refuse(QStringLiteral("有空列或牌库已用完，当前不能发牌"));
     } else if (token) {
         return runSpiderAction(
-            *token, heldGameAction(kDealPath, game->id),
+            *token, QStringLiteral("deal/") + m_spiderStateMark, heldGameAction(kDealPath, game->id),
             [this](const KestovaSpiderResponse& reply) {
                 applyServerResult(reply, QStringLiteral("已发下一排"), SoundEffect::deal);
             },
@@ -94,7 +98,7 @@ void DunmereGameHubStore::undo(std::function<void()> done) {
         refuse(QStringLiteral("当前没有可以撤销的操作"));
     } else if (token) {
         return runSpiderAction(
-            *token, heldGameAction(kUndoPath, game->id),
+            *token, QStringLiteral("undo/") + m_spiderStateMark, heldGameAction(kUndoPath, game->id),
             [this](const KestovaSpiderResponse& reply) {
                 applySpiderStatus(reply.spider);
                 setSelection(std::nullopt);
@@ -107,24 +111,30 @@ void DunmereGameHubStore::undo(std::function<void()> done) {
 }
 
 DunmereGameHubStore::SpiderRequest DunmereGameHubStore::heldGameAction(const QString& path, const QString& gameID) {
-    return [this, path, gameID](const QString& token, KestovaGameCompletion<KestovaSpiderResponse> reply) {
-        m_api->spiderAction(path, {}, gameID, token, this, std::move(reply));
+    return [this, path, gameID](const QString& token, const QString& requestID,
+                                KestovaGameCompletion<KestovaSpiderResponse> reply) {
+        m_api->spiderAction(path, {}, gameID, token, requestID, this, std::move(reply));
     };
 }
 
-void DunmereGameHubStore::runSpiderAction(const QString& token, const SpiderRequest& send,
+void DunmereGameHubStore::runSpiderAction(const QString& token, const QString& action, const SpiderRequest& send,
                                           std::function<void(const KestovaSpiderResponse&)> apply,
                                           std::function<void()> done) {
     setIsSyncing(true);
     const Ticket sent = ticket(token);
-    send(token, [this, sent, apply, done](KestovaGameResult<KestovaSpiderResponse> result) {
+    const QString accountID = m_activeAccountID.value_or(QString());
+    const QString requestID = m_accountStore.pendingRequests().requestID(accountID, kSpiderChannel, action);
+    send(token, requestID, [this, sent, apply, done, accountID, requestID](KestovaGameResult<KestovaSpiderResponse> result) {
         const auto finish = [this, done] {
             setIsSyncing(false);
             if (done) done();
         };
+        // A reply for a binding that has ended leaves the outcome unknown.
         if (!isCurrent(sent)) return finish();
-        if (const auto* error = std::get_if<KestovaGameAPIError>(&result))
-            return recoverFromSpiderActionError(*error, sent, finish);
+        const auto* error = std::get_if<KestovaGameAPIError>(&result);
+        if (!error || !error->leavesOutcomeUnknown())
+            m_accountStore.pendingRequests().settle(accountID, kSpiderChannel, requestID);
+        if (error) return recoverFromSpiderActionError(*error, sent, finish);
         apply(std::get<KestovaSpiderResponse>(result));
         finish();
     });
@@ -156,11 +166,15 @@ void DunmereGameHubStore::recoverFromSpiderActionError(const KestovaGameAPIError
         return then();
     }
     // The board goes back to the service's game; when that fetch fails too,
-    // the state stays as it was and the first failure is still shown.
-    m_api->spiderStatus(sent.token, this, [this, sent, message, then](KestovaGameResult<KestovaSpiderResponse> result) {
+    // the state stays as it was and the first failure is still shown. A
+    // request that may have been carried out says so while the game is read.
+    const bool unknown = error.leavesOutcomeUnknown();
+    if (unknown) refuse(QString::fromUtf8(unknownOutcomeText));
+    m_api->spiderStatus(sent.token, this,
+                        [this, sent, message, unknown, then](KestovaGameResult<KestovaSpiderResponse> result) {
         if (isCurrent(sent)) {
             if (const auto* reply = std::get_if<KestovaSpiderResponse>(&result)) applySpiderStatus(reply->spider);
-            refuse(message);
+            if (!unknown) refuse(message);
         }
         then();
     });
@@ -259,7 +273,8 @@ void DunmereGameHubStore::sendHeadMove(const Ticket& sent) {
     const QJsonObject body{{"fromColumn", command.source},
                            {"cardIndex", command.cardIndex},
                            {"toColumn", command.destination}};
-    m_api->spiderAction(kMovePath, body, command.gameID, sent.token, this,
+    // A move changes no points: each is sent with a request id of its own.
+    m_api->spiderAction(kMovePath, body, command.gameID, sent.token, KestovaGameAPIClient::newRequestID(), this,
                         [this, sent, command](KestovaGameResult<KestovaSpiderResponse> result) {
                             if (!isCurrent(sent)) {
                                 // Sent for a session that has ended: the moves behind it go too.

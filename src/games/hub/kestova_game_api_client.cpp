@@ -33,8 +33,8 @@ KestovaGameAPIClient::~KestovaGameAPIClient() = default;
 
 const std::optional<QUrl>& KestovaGameAPIClient::baseURL() const { return m_transport->baseURL(); }
 
-QString KestovaGameAPIClient::newIdempotencyKey(const QString& prefix) {
-    return prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+QString KestovaGameAPIClient::newRequestID() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
 }
 
 void KestovaGameAPIClient::send(const QString& path, const QByteArray& method,
@@ -61,8 +61,9 @@ void KestovaGameAPIClient::send(const QString& path, const QByteArray& method,
         case ServiceOutcome::Kind::timedOut:
             return done(KestovaGameAPIError::network(QStringLiteral("The request timed out.")));
         case ServiceOutcome::Kind::failed:
-        case ServiceOutcome::Kind::notSent:
             return done(KestovaGameAPIError::network(outcome.failure));
+        case ServiceOutcome::Kind::notSent:
+            return done(KestovaGameAPIError::networkBeforeSending(outcome.failure));
         case ServiceOutcome::Kind::notHttp:
             return done(KestovaGameAPIError::invalidResponse());
         }
@@ -112,27 +113,24 @@ void KestovaGameAPIClient::collectionStatus(CardCollectionKind kind, const QStri
                                context, cardStatusResponse, std::move(done));
 }
 
-void KestovaGameAPIClient::drawCard(CardCollectionKind kind, const QString& token, QObject* context,
-                                    KestovaGameCompletion<CardDrawResult> done) {
+void KestovaGameAPIClient::drawCard(CardCollectionKind kind, const QString& token, const QString& requestID,
+                                    QObject* context, KestovaGameCompletion<CardDrawResult> done) {
     const QString raw = cardCollectionKindRawValue(kind);
     call<CardDrawResult>(collectionPath(kind) + "/draw", "POST", std::nullopt, token,
-                         newIdempotencyKey("kestova-" + raw + "-draw-"), context, cardDrawResponse,
-                         std::move(done));
+                         "kestova-" + raw + "-draw-" + requestID, context, cardDrawResponse, std::move(done));
 }
 
-void KestovaGameAPIClient::startSpider(qint64 stake, const QString& token, QObject* context,
-                                       KestovaGameCompletion<KestovaSpiderResponse> done) {
+void KestovaGameAPIClient::startSpider(qint64 stake, const QString& token, const QString& requestID,
+                                       QObject* context, KestovaGameCompletion<KestovaSpiderResponse> done) {
     call<KestovaSpiderResponse>("points/spider/start", "POST", QJsonObject{{"stake", stake}}, token,
-                                newIdempotencyKey("kestova-spider-start-"), context,
-                                KestovaSpiderResponse::fromJson, std::move(done));
+                                "kestova-spider-start-" + requestID, context, KestovaSpiderResponse::fromJson,
+                                std::move(done));
 }
 
-void KestovaGameAPIClient::spiderAction(const QString& path, QJsonObject body,
-                                        const QString& gameID, const QString& token,
-                                        QObject* context,
+void KestovaGameAPIClient::spiderAction(const QString& path, QJsonObject body, const QString& gameID,
+                                        const QString& token, const QString& requestID, QObject* context,
                                         KestovaGameCompletion<KestovaSpiderResponse> done) {
     body.insert("gameId", gameID);
-    call<KestovaSpiderResponse>(path, "POST", body, token,
-                                newIdempotencyKey("kestova-spider-action-"), context,
+    call<KestovaSpiderResponse>(path, "POST", body, token, "kestova-spider-action-" + requestID, context,
                                 KestovaSpiderResponse::fromJson, std::move(done));
 }

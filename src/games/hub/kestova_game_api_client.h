@@ -30,7 +30,7 @@ using KestovaGameCompletion = std::function<void(KestovaGameResult<T>)>;
 // collection. Each call is one request with a JSON reply on the shared safe
 // transport (same base address as the community client, 20 s time-out, no
 // redirects). It keeps no state between calls and never retries; every
-// state-changing call carries a fresh idempotency key.
+// state-changing call carries an idempotency key made of its request id.
 class KestovaGameAPIClient final {
 public:
     static constexpr std::chrono::seconds kTimeout{20};
@@ -52,18 +52,21 @@ public:
                             KestovaGameCompletion<KestovaSpiderResponse> done);
     void collectionStatus(CardCollectionKind kind, const QString& token, QObject* context,
                           KestovaGameCompletion<CardCollectionStatus> done);
-    void drawCard(CardCollectionKind kind, const QString& token, QObject* context,
+    // The state-changing calls take the request id their idempotency key ends
+    // with: a new lowercased UUID for each new request, the same one again
+    // for a request whose outcome was unknown (see PendingRequestIDs).
+    void drawCard(CardCollectionKind kind, const QString& token, const QString& requestID, QObject* context,
                   KestovaGameCompletion<CardDrawResult> done);
-    void startSpider(qint64 stake, const QString& token, QObject* context,
+    void startSpider(qint64 stake, const QString& token, const QString& requestID, QObject* context,
                      KestovaGameCompletion<KestovaSpiderResponse> done);
     // `path` is "points/spider/deal", "points/spider/undo" or
     // "points/spider/move"; the body's "gameId" is set to `gameID`.
     void spiderAction(const QString& path, QJsonObject body, const QString& gameID,
-                      const QString& token, QObject* context,
+                      const QString& token, const QString& requestID, QObject* context,
                       KestovaGameCompletion<KestovaSpiderResponse> done);
 
-    // A key of the given prefix and a new lowercased UUID.
-    static QString newIdempotencyKey(const QString& prefix);
+    // A new lowercased UUID.
+    static QString newRequestID();
 
 private:
     void send(const QString& path, const QByteArray& method, const std::optional<QJsonObject>& body,

@@ -15,9 +15,13 @@ struct KestovaGameAPIError {
     Kind kind = Kind::invalidResponse;
     QString code;        // server: the service's error code, or "HTTP_" and the status
     QString underlying;  // network: what went wrong; never shown to the user
+    bool neverSent = false;  // network: the request never left this computer
 
     static KestovaGameAPIError server(QString code) { return {Kind::server, std::move(code), {}}; }
     static KestovaGameAPIError network(QString underlying) { return {Kind::network, {}, std::move(underlying)}; }
+    static KestovaGameAPIError networkBeforeSending(QString underlying) {
+        return {Kind::network, {}, std::move(underlying), true};
+    }
     static KestovaGameAPIError sessionExpired() { return {Kind::sessionExpired, {}, {}}; }
     static KestovaGameAPIError invalidResponse() { return {Kind::invalidResponse, {}, {}}; }
 
@@ -25,6 +29,12 @@ struct KestovaGameAPIError {
     static KestovaGameAPIError fromErrorReply(int statusCode, const QByteArray& body);
 
     QString errorDescription() const;
+    // Whether a request that failed so may still have been carried out by the
+    // service: a network failure after sending (a time-out included), or a
+    // reply that could not be read.
+    bool leavesOutcomeUnknown() const {
+        return (kind == Kind::network && !neverSent) || kind == Kind::invalidResponse;
+    }
     // The message of a service error code.
     static QString serverMessage(const QString& code);
 

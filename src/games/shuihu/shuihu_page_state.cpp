@@ -5,7 +5,6 @@
 #include <QEasingCurve>
 #include <QPointF>
 #include <QTimer>
-#include <QUuid>
 #include <QVariantAnimation>
 
 namespace {
@@ -20,6 +19,32 @@ QEasingCurve easeInOut() {
 std::optional<QString> accountKey(const CommunityAccountStore& store) {
     if (!store.account()) return std::nullopt;
     return store.account()->id;
+}
+
+// The receipt of a draw read from the collection before and after it, when
+// the collection shows exactly that draw.
+std::optional<ShuihuDrawReceipt> drawSeenInCollection(const std::optional<ShuihuCollectionStatus>& before,
+                                                      const std::optional<ShuihuCollectionStatus>& after) {
+    if (!before || !after) return std::nullopt;
+    const std::optional<ShuihuCollectionEntry> card = cardAddedByOneDraw(
+        before->dayKey, before->drawsUsed, before->collection, after->dayKey, after->drawsUsed, after->collection);
+    if (!card) return std::nullopt;
+    ShuihuDrawReceipt receipt;
+    receipt.cardId = card->cardId;
+    receipt.isNew = card->copies == 1;
+    receipt.copies = card->copies;
+    receipt.pointsBalance = after->pointsBalance;
+    receipt.drawsUsed = after->drawsUsed;
+    receipt.dailyLimit = after->dailyLimit;
+    receipt.drawsRemaining = after->drawsRemaining;
+    receipt.dayKey = after->dayKey;
+    receipt.resetsAt = after->resetsAt;
+    receipt.uniqueCount = after->uniqueCount;
+    receipt.totalCopies = after->totalCopies;
+    receipt.rewardGranted = after->rewardClaimed && !before->rewardClaimed;
+    receipt.rewardClaimed = after->rewardClaimed;
+    receipt.collection = after->collection;
+    return receipt;
 }
 
 std::optional<qint64> uniqueCountOf(const CommunityAccountStore& store) {
@@ -138,21 +163,32 @@ void ShuihuPageState::selectCard(qint64 copies, const ShuihuCardDefinition& card
 
 void ShuihuPageState::drawCard() {
     if (!canDraw()) return;
-    // One id is one draw: the store sends it as the idempotency key.
-    const QString requestID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    // One id is one draw: the store sends it as the idempotency key. After a
+    // draw whose outcome is unknown, a press from the same state sends that
+    // draw's id again.
+    const QString requestID = m_account.shuihuDrawRequestID();
+    const std::optional<ShuihuCollectionStatus> before = m_account.shuihuStatus();
     m_isDrawing = true;
     m_lastReceipt.reset();
     m_feedback.reset();
     turnCard(0, turnBackDuration);
     notify();
-    m_account.drawShuihuCard(requestID, [self = QPointer(this)](CommunityOperationResult<ShuihuDrawReceipt> result) {
-        if (self) self->finishDraw(result);
+    m_account.drawShuihuCard(requestID, [self = QPointer(this), before](CommunityOperationResult<ShuihuDrawReceipt> result) {
+        if (self) self->finishDraw(result, before);
     });
 }
 
-void ShuihuPageState::finishDraw(const CommunityOperationResult<ShuihuDrawReceipt>& result) {
+void ShuihuPageState::finishDraw(const CommunityOperationResult<ShuihuDrawReceipt>& result,
+                                 const std::optional<ShuihuCollectionStatus>& before) {
+    if (!result && result.error().leavesOutcomeUnknown()) {
+        // The store has read the collection again; when it shows the draw,
+        // the drawn card is shown as its receipt would have shown it.
+        if (const std::optional<ShuihuDrawReceipt> seen = drawSeenInCollection(before, m_account.shuihuStatus()))
+            return finishDraw(*seen, before);
+    }
     if (!result) {
-        m_feedback = drawFailureMessage(result.error());
+        m_feedback = result.error().leavesOutcomeUnknown() ? QString::fromUtf8(unknownOutcomeText)
+                                                          : drawFailureMessage(result.error());
         // Back to the chosen card's face, or the back when none is chosen.
         setCardRotationNow(featuredCard() ? 180 : 0);
         m_isDrawing = false;

@@ -68,7 +68,9 @@ public:
     void appear();
     // The refresh button.
     void refresh();
-    // The draw button. Does nothing unless `canDraw()`.
+    // The draw button. Does nothing unless `canDraw()`. A draw whose outcome
+    // is unknown shows the unknown-outcome notice over the collection read
+    // again, or the drawn card when that collection shows it.
     void drawCard();
     // A grid cell: an owned card goes on the stage face up; a locked one
     // (fewer than 1 copy) is ignored. Allowed during a draw.
@@ -84,7 +86,9 @@ private:
     void runAppearanceTask();
     void onAccountChanged();
     void onStatusChanged();
-    void finishDraw(const CommunityOperationResult<ShuihuDrawReceipt>& result);
+    // `before` is the collection the draw was asked from.
+    void finishDraw(const CommunityOperationResult<ShuihuDrawReceipt>& result,
+                    const std::optional<ShuihuCollectionStatus>& before);
     // Turns the stage card to `degrees`, over `duration` or at once.
     void turnCard(double degrees, std::chrono::milliseconds duration);
     void setCardRotationNow(double degrees);

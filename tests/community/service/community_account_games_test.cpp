@@ -97,9 +97,10 @@ TEST_F(AccountGamesTest, ASettlementAnswered403EndsTheSessionWithoutText) {
 }
 
 TEST_F(AccountGamesTest, ATimedOutSettlementKeepsTheSession) {
-    makeStore(std::chrono::milliseconds(200));
+    makeStore();
     signUpAndIn("alice");
-    server().scriptFault("POST", "points/poker/settle", FakeFault::delay(1000));
+    // Past the deadline; the other requests keep the whole of theirs on a busy machine.
+    server().scriptFault("POST", "points/poker/settle", FakeFault::delay(int(timeout.count()) + 1500));
     const Settlement result = settle("h1", 10);
     ASSERT_FALSE(result.ok());
     ASSERT_TRUE(result.error().serviceError());

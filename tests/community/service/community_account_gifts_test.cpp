@@ -2,6 +2,7 @@
 
 #include "community/service/community_defaults.h"
 #include "community/service/shuihu_card_definition.h"
+#include "community/service/unknown_outcome.h"
 
 namespace {
 
@@ -237,6 +238,36 @@ TEST_F(AccountGiftsTest, AGiftRefusedByTheServiceShowsItsText) {
     server().scriptFault("POST", "points/gifts", FakeFault::status(401, "login_required"));
     EXPECT_FALSE(sendPoints("bobby", 5));
     EXPECT_FALSE(store->isSignedIn());
+}
+
+// The service gave the gift and the reply was lost: the balance and the gift
+// history are read again, and the same gift sent again is given once.
+TEST_F(AccountGiftsTest, AGiftWhoseReplyIsLostIsGivenOnce) {
+    const FakeAccount& bobby = *state().accountByUsername("bobby");
+    for (const FakeFault& lost : {FakeFault::truncatedBody(), FakeFault::delay(int(timeout.count()) + 1500)}) {
+        const qint64 before = alice->pointsBalance;
+        const qint64 bobbyBefore = bobby.pointsBalance;
+        server().scriptFault("POST", "points/gifts", lost, kEveryAttempt);
+        EXPECT_FALSE(sendPoints("bobby", 5));
+        server().clearFaults();
+        EXPECT_EQ(store->giftFeedback(), QString::fromUtf8(unknownOutcomeText));
+        EXPECT_TRUE(store->giftFeedbackIsError());
+        EXPECT_FALSE(store->isSendingGift());
+        EXPECT_EQ(alice->pointsBalance, before - 5);
+        EXPECT_EQ(store->account()->pointsBalance, alice->pointsBalance);
+        EXPECT_EQ(store->giftHistory().first().kind, "gift_points_sent");
+
+        EXPECT_TRUE(sendPoints("bobby", 5));
+        EXPECT_EQ(alice->pointsBalance, before - 5);
+        EXPECT_EQ(bobby.pointsBalance, bobbyBefore + 5);
+        EXPECT_EQ(store->account()->pointsBalance, alice->pointsBalance);
+        const QList<FakeHttpRequest> sent = server().requestsTo("POST", "points/gifts");
+        EXPECT_EQ(sent[sent.size() - 2].header("Idempotency-Key"), sent.last().header("Idempotency-Key"));
+    }
+    // Known now: the same gift again is a new one.
+    const qint64 before = alice->pointsBalance;
+    EXPECT_TRUE(sendPoints("bobby", 5));
+    EXPECT_EQ(alice->pointsBalance, before - 5);
 }
 
 TEST(GiftErrorMessage, EachCodeAndEveryOtherFailure) {

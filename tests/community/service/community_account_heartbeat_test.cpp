@@ -55,8 +55,9 @@ TEST_F(AccountHeartbeatTest, ABeatAppliesBalanceSecondsAndLease) {
 }
 
 TEST_F(AccountHeartbeatTest, ATimedOutBeatPausesAccrualButBeatsGoOn) {
-    server().scriptFault("POST", "points/heartbeat", FakeFault::delay(1000));
-    launchSignedIn(std::chrono::milliseconds(200));
+    // Past the deadline; the other requests keep the whole of theirs on a busy machine.
+    server().scriptFault("POST", "points/heartbeat", FakeFault::delay(int(timeout.count()) + 1500));
+    launchSignedIn();
     EXPECT_EVENTUALLY(!store->isAccruing());
     EXPECT_TRUE(store->isSignedIn());
     EXPECT_EVENTUALLY_EQ(scheduler.waits.size(), 1);

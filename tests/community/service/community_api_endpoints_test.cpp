@@ -386,7 +386,7 @@ TEST_F(CommunityAPIEndpointsTest, MessagesOfTheRoomOnly) {
     FakeMessage other{"m0", "lobby", std::nullopt, "elsewhere", state().now(), state().now().addSecs(60), "k", {}};
     state().messages().append(other);
     const auto posted = run<CommunityAPI::PostedMessage>(
-        [&](QObject* c, auto d) { api->postMessage(token, "替天行道", c, d); });
+        [&](QObject* c, auto d) { api->postMessage(token, "替天行道", CommunityAPI::newLowercasedUUID(), c, d); });
     ASSERT_OK(posted);
     EXPECT_EQ(posted.value().message.text, "替天行道");
     EXPECT_EQ(posted.value().message.roomId, "brannock");
@@ -413,8 +413,8 @@ TEST_F(CommunityAPIEndpointsTest, MessagesOfTheRoomOnly) {
 }
 
 TEST_F(CommunityAPIEndpointsTest, PostingUsesANewKeyAndTurnsAMissingMessageIntoAServerError) {
-    ASSERT_OK(run<CommunityAPI::PostedMessage>([&](QObject* c, auto d) { api->postMessage(token, "one", c, d); }));
-    ASSERT_OK(run<CommunityAPI::PostedMessage>([&](QObject* c, auto d) { api->postMessage(token, "two", c, d); }));
+    ASSERT_OK(run<CommunityAPI::PostedMessage>([&](QObject* c, auto d) { api->postMessage(token, "one", CommunityAPI::newLowercasedUUID(), c, d); }));
+    ASSERT_OK(run<CommunityAPI::PostedMessage>([&](QObject* c, auto d) { api->postMessage(token, "two", CommunityAPI::newLowercasedUUID(), c, d); }));
     const QList<FakeHttpRequest> posts = server().requestsTo("POST", "messages");
     ASSERT_EQ(posts.size(), 2);
     EXPECT_TRUE(lowercasedUUID.match(QString::fromLatin1(posts[0].header("Idempotency-Key"))).hasMatch());
@@ -423,20 +423,20 @@ TEST_F(CommunityAPIEndpointsTest, PostingUsesANewKeyAndTurnsAMissingMessageIntoA
 
     state().rules.messageCooldownSeconds = 60;
     const auto cooling = run<CommunityAPI::PostedMessage>(
-        [&](QObject* c, auto d) { api->postMessage(token, "three", c, d); });
+        [&](QObject* c, auto d) { api->postMessage(token, "three", CommunityAPI::newLowercasedUUID(), c, d); });
     ASSERT_FALSE(cooling.ok());
     EXPECT_EQ(cooling.error(), CommunityServiceError::server(500, "cooldown"));
 
     server().scriptFault("POST", "messages", FakeFault::reply(200, R"({"message":null})"));
     const auto empty = run<CommunityAPI::PostedMessage>(
-        [&](QObject* c, auto d) { api->postMessage(token, "four", c, d); });
+        [&](QObject* c, auto d) { api->postMessage(token, "four", CommunityAPI::newLowercasedUUID(), c, d); });
     ASSERT_FALSE(empty.ok());
     EXPECT_EQ(empty.error(), CommunityServiceError::server(500, "send_failed"));
 }
 
 TEST_F(CommunityAPIEndpointsTest, ReportsGoWithoutTokenOrKey) {
     const auto posted = run<CommunityAPI::PostedMessage>(
-        [&](QObject* c, auto d) { api->postMessage(token, "spam spam", c, d); });
+        [&](QObject* c, auto d) { api->postMessage(token, "spam spam", CommunityAPI::newLowercasedUUID(), c, d); });
     ASSERT_OK(posted);
     const auto reported = run<void>([&](QObject* c, auto d) {
         api->reportMessage(posted.value().message.id, CommunityReportReason::personalInformation, "client-9", c, d);

@@ -1,6 +1,7 @@
 #include "account_store_fixture.h"
 
 #include "community/service/community_message_store.h"
+#include "community/service/unknown_outcome.h"
 
 namespace {
 
@@ -164,7 +165,8 @@ TEST_F(MessageStoreTest, PostFailuresAndTheirTexts) {
         {FakeFault::status(400, "objectionable_content"), "内容不符合社区规则 / This post violates community rules"},
         {FakeFault::reply(200, "{}"), "发送失败，请稍后重试 / Could not send post"},
         {FakeFault::status(500, "boom"), "发送失败，请稍后重试 / Could not send post"},
-        {FakeFault::malformedBody(), "发送失败，请稍后重试 / Could not send post"},
+        // A success reply that cannot be read: the post may have been taken.
+        {FakeFault::malformedBody(), unknownOutcomeText},
         // An authorization failure: the room never ends the session.
         {FakeFault::status(401, "session_expired"), "发送失败，请稍后重试 / Could not send post"},
     };
@@ -176,6 +178,38 @@ TEST_F(MessageStoreTest, PostFailuresAndTheirTexts) {
         EXPECT_FALSE(room->isPosting());
     }
     EXPECT_TRUE(store->isSignedIn());
+}
+
+// The service took the post and the reply was lost: the room and the balance
+// are read again, and posting the same text again is that same post.
+TEST_F(MessageStoreTest, APostWhoseReplyIsLostIsTakenOnce) {
+    signUpAndIn("alice");
+    makeRoom();
+    const FakeAccount& alice = *state().accountByUsername("alice");
+    const std::pair<FakeFault, QString> cases[] = {{FakeFault::applyThenDrop(), "first"},
+                                                   {FakeFault::truncatedBody(), "second"}};
+    for (const auto& [fault, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const qint64 before = alice.pointsBalance;
+        const qsizetype posts = state().messages().size();
+        server().scriptFault("POST", "messages", fault, kEveryAttempt);
+        EXPECT_FALSE(post(text));
+        server().clearFaults();
+        EXPECT_EQ(room->feedback(), QString::fromUtf8(unknownOutcomeText));
+        EXPECT_EQ(alice.pointsBalance, before - 3);
+        EXPECT_EQ(store->account()->pointsBalance, alice.pointsBalance);
+        EXPECT_EQ(room->messages().first().text, text);
+        EXPECT_FALSE(room->isPosting());
+
+        EXPECT_TRUE(post(text));
+        EXPECT_EQ(alice.pointsBalance, before - 3);
+        EXPECT_EQ(state().messages().size(), posts + 1);
+        const QList<FakeHttpRequest> sent = server().requestsTo("POST", "messages");
+        EXPECT_EQ(sent[sent.size() - 2].header("Idempotency-Key"), sent.last().header("Idempotency-Key"));
+    }
+    // Known now: the same text again is a new post.
+    EXPECT_TRUE(post("second"));
+    EXPECT_EQ(state().messages().size(), 3);
 }
 
 TEST_F(MessageStoreTest, ABalanceOfAnEndedSessionIsNotWrittenIntoTheNextOne) {

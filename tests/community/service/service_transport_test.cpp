@@ -134,7 +134,7 @@ TEST_F(ServiceTransportTest, TimeOutIsItsOwnErrorAndBoundsTheRequest) {
 
 TEST_F(ServiceTransportTest, AnEndlessReplyIsAbortedAtTheSizeLimit) {
     ServiceTransport transport(service.baseURL(), std::chrono::seconds(60));
-    for (const QByteArray method : {QByteArray("GET"), QByteArray("POST")}) {
+    for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST")}) {
         SCOPED_TRACE(method.constData());
         server().scriptFault(method, "points/anything", FakeFault::endlessBody());
         const qint64 sentBefore = server().streamedBytes();

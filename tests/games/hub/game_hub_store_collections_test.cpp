@@ -1,5 +1,9 @@
 #include "game_hub_store_fixture.h"
 
+#include "community/service/unknown_outcome.h"
+
+#include <QSet>
+
 namespace {
 
 using Effect = SoundEffect;
@@ -213,6 +217,60 @@ TEST_F(CardCollectionsTest, CacheEntriesThatDoNotDecodeCountAsAbsent) {
     cache.save(cachedStatus(10, 1, std::nullopt), Kind::anime, "a1");
     EXPECT_EQ(cache.load(Kind::anime, "a1"), cachedStatus(10, 1, std::nullopt));
     EXPECT_FALSE(cache.load(Kind::anime, "a2").has_value());
+}
+
+// The service drew and the reply was lost: the store reads the status again
+// and shows the draw it finds there, at the service's balance, charged once.
+TEST_F(CardCollectionsTest, ADrawWhoseReplyIsLostShowsTheDrawTheServiceMade) {
+    load(Kind::anime);
+    games().scriptedCards = {4, 9};
+    for (const FakeFault& lost : {FakeFault::applyThenDrop(), FakeFault::truncatedBody()}) {
+        const qint64 before = serverAccount().pointsBalance;
+        server().scriptFault("POST", "points/anime/draw", lost, kEveryAttempt);
+        draw(Kind::anime);
+        server().clearFaults();
+        EXPECT_EQ(hub->notice(), "已同步本次动漫抽卡");
+        EXPECT_EQ(serverAccount().pointsBalance, before - 1000);
+        EXPECT_EQ(store->account()->pointsBalance, serverAccount().pointsBalance);
+        EXPECT_EQ(hub->animeStatus()->drawsUsed, hub->recentDraw(Kind::anime)->status.drawsUsed);
+        EXPECT_FALSE(hub->drawingKind().has_value());
+    }
+    EXPECT_EQ(hub->recentDraw(Kind::anime)->cardId, 9);
+    EXPECT_EQ(hub->animeStatus()->totalCopies, 2);
+}
+
+// While the status shows no draw, drawing again sends the same request:
+// one draw, whether the service had made it or not.
+TEST_F(CardCollectionsTest, DrawingAgainWhileTheOutcomeIsUnknownDrawsOnce) {
+    load(Kind::drama);
+    games().scriptedCards = {3, 5, 6};
+    const qint64 start = serverAccount().pointsBalance;
+    // Made, and the status cannot be read; then not made at all.
+    server().scriptFault("POST", "points/drama/draw", FakeFault::applyThenDrop(), kEveryAttempt);
+    server().scriptFault("GET", "points/drama", FakeFault::status(503, "maintenance"));
+    draw(Kind::drama);
+    server().clearFaults();
+    EXPECT_EQ(hub->notice(), QString::fromUtf8(unknownOutcomeText));
+    EXPECT_EQ(sounds.take(), QList<Effect>{Effect::error});
+    draw(Kind::drama);
+    EXPECT_EQ(hub->recentDraw(Kind::drama)->cardId, 3);
+    EXPECT_EQ(serverAccount().pointsBalance, start - 1000);
+    EXPECT_EQ(store->account()->pointsBalance, serverAccount().pointsBalance);
+
+    server().scriptFault("POST", "points/drama/draw", FakeFault::drop(), kEveryAttempt);
+    draw(Kind::drama);
+    server().clearFaults();
+    EXPECT_EQ(hub->notice(), QString::fromUtf8(unknownOutcomeText));
+    EXPECT_EQ(serverAccount().pointsBalance, start - 1000);
+    draw(Kind::drama);
+    EXPECT_EQ(hub->recentDraw(Kind::drama)->cardId, 5);
+    EXPECT_EQ(serverAccount().pointsBalance, start - 2000);
+
+    // Two draws, each under one key however often it was sent.
+    QSet<QByteArray> keys;
+    for (const FakeHttpRequest& r : server().requestsTo("POST", "points/drama/draw"))
+        keys.insert(r.header("Idempotency-Key"));
+    EXPECT_EQ(keys.size(), 2);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "game_hub_store_fixture.h"
 
+#include "community/service/unknown_outcome.h"
+
 namespace {
 
 using Effect = SoundEffect;
@@ -337,6 +339,71 @@ TEST_F(SpiderActionsTest, BoardInputNeedsACompatibleEconomy) {
     hub->undo();
     EXPECT_EQ(sounds.take(), (QList<Effect>{Effect::error, Effect::error}));
     EXPECT_EQ(requests("POST", "points/spider/deal"), 0);
+}
+
+// A start, deal or undo that the service carried out and whose reply was
+// lost: the store says the outcome is unknown, reads the game again and
+// shows it at the service's balance.
+TEST_F(SpiderActionsTest, ActionsWhoseReplyIsLostShowTheServiceGame) {
+    playOn(standardBoard(), 100);
+    hub->tapCard(0, 1);
+    hub->tapCard(1, 0);
+    settleMoves();
+    sounds.take();
+    const std::pair<const char*, std::function<void(std::function<void()>)>> actions[] = {
+        {"points/spider/undo", [&](std::function<void()> done) { hub->undo(done); }},
+        {"points/spider/deal", [&](std::function<void()> done) { hub->deal(done); }},
+        {"points/spider/start", [&](std::function<void()> done) { hub->startNewGame(done); }},
+    };
+    for (const auto& [path, act] : actions) {
+        SCOPED_TRACE(path);
+        const QString gameBefore = serverGame().id;
+        const qint64 stockBefore = serverGame().board.stock.size();
+        server().scriptFault("POST", path, FakeFault::applyThenDrop(), kEveryAttempt);
+        awaitDone(act);
+        server().clearFaults();
+        EXPECT_EQ(hub->notice(), QString::fromUtf8(unknownOutcomeText));
+        EXPECT_EQ(sounds.take(), QList<Effect>{Effect::error});
+        EXPECT_FALSE(hub->isSyncing());
+        EXPECT_EQ(store->account()->pointsBalance, serverAccount().pointsBalance);
+        EXPECT_EQ(hub->currentGame()->id, serverGame().id);
+        EXPECT_EQ(hub->currentGame()->stock.size(), serverGame().board.stock.size());
+        // The service did act.
+        EXPECT_TRUE(serverGame().id != gameBefore || serverGame().board.stock.size() != stockBefore ||
+                    QString::fromLatin1(path).endsWith("undo"));
+    }
+}
+
+// While the game stands where it stood, doing the same again sends the same
+// request: the service acts and charges once.
+TEST_F(SpiderActionsTest, RepeatingAnActionWhoseOutcomeIsUnknownActsOnce) {
+    sync();
+    hub->setSelectedStake(200);
+    const qint64 start = serverAccount().pointsBalance;
+    server().scriptFault("POST", "points/spider/start", FakeFault::applyThenDrop(), kEveryAttempt);
+    server().scriptFault("GET", "points/spider", FakeFault::status(503, "maintenance"));
+    startGame();
+    server().clearFaults();
+    EXPECT_EQ(hub->notice(), QString::fromUtf8(unknownOutcomeText));
+    EXPECT_FALSE(hub->currentGame().has_value());  // the game could not be read
+    startGame();
+    EXPECT_EQ(hub->notice(), "新牌局已开始，Kestova 账号扣除 200 积分");
+    EXPECT_EQ(serverAccount().pointsBalance, start - 200);
+    EXPECT_EQ(store->account()->pointsBalance, serverAccount().pointsBalance);
+
+    server().scriptFault("POST", "points/spider/deal", FakeFault::drop(), kEveryAttempt);
+    awaitDone([&](auto done) { hub->deal(done); });
+    server().clearFaults();
+    EXPECT_EQ(hub->notice(), QString::fromUtf8(unknownOutcomeText));
+    EXPECT_EQ(hub->currentGame()->stock.size(), 50);  // the service did not deal
+    awaitDone([&](auto done) { hub->deal(done); });
+    EXPECT_EQ(hub->notice(), "已发下一排");
+    EXPECT_EQ(serverGame().board.stock.size(), 40);
+
+    for (const char* path : {"points/spider/start", "points/spider/deal"}) {
+        const QList<FakeHttpRequest> sent = server().requestsTo("POST", path);
+        EXPECT_EQ(sent.first().header("Idempotency-Key"), sent.last().header("Idempotency-Key")) << path;
+    }
 }
 
 } // namespace

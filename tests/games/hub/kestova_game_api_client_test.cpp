@@ -49,17 +49,17 @@ protected:
         return wait<KestovaSpiderResponse>([&](QObject* ctx, auto done) { client->spiderStatus(token, ctx, done); });
     }
     KestovaGameResult<KestovaSpiderResponse> start(qint64 stake) {
-        return wait<KestovaSpiderResponse>([&](QObject* ctx, auto done) { client->startSpider(stake, token, ctx, done); });
+        return wait<KestovaSpiderResponse>([&](QObject* ctx, auto done) { client->startSpider(stake, token, KestovaGameAPIClient::newRequestID(), ctx, done); });
     }
     KestovaGameResult<KestovaSpiderResponse> action(const QString& path, const QJsonObject& body, const QString& gameID) {
         return wait<KestovaSpiderResponse>(
-            [&](QObject* ctx, auto done) { client->spiderAction(path, body, gameID, token, ctx, done); });
+            [&](QObject* ctx, auto done) { client->spiderAction(path, body, gameID, token, KestovaGameAPIClient::newRequestID(), ctx, done); });
     }
     KestovaGameResult<KestovaSpiderResponse> move(const QString& gameID, int from, int index, int to) {
         return action("points/spider/move", {{"fromColumn", from}, {"cardIndex", index}, {"toColumn", to}}, gameID);
     }
     KestovaGameResult<CardDrawResult> draw(CardCollectionKind kind) {
-        return wait<CardDrawResult>([&](QObject* ctx, auto done) { client->drawCard(kind, token, ctx, done); });
+        return wait<CardDrawResult>([&](QObject* ctx, auto done) { client->drawCard(kind, token, KestovaGameAPIClient::newRequestID(), ctx, done); });
     }
 
     // Starts a game and replaces its board with the given one.

@@ -1,7 +1,9 @@
 #include "games/shuihu/shuihu_page_state.h"
 
 #include "community/service/account_store_fixture.h"
+#include "community/service/unknown_outcome.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -192,7 +194,7 @@ TEST_F(ShuihuPageStateTest, AFailedDrawWithNothingChosenShowsTheBack) {
     EXPECT_FALSE(state().featuredCard().has_value());
 }
 
-TEST_F(ShuihuPageStateTest, ADrawOverTakenBySignOutReadsAsANetworkError) {
+TEST_F(ShuihuPageStateTest, ADrawOvertakenBySignOutHasAnUnknownOutcome) {
     signInWithCards({});
     makePage();
     ASSERT_NO_FATAL_FAILURE(appear());
@@ -201,8 +203,90 @@ TEST_F(ShuihuPageStateTest, ADrawOverTakenBySignOutReadsAsANetworkError) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestCount("POST", kDrawPath) == 1; }, 5000));
     store->clearSession();
     ASSERT_TRUE(waitForDrawToEnd());
-    EXPECT_EQ(state().feedback(), u"网络连接失败，请重试 / Network error"_s);
+    // The service may have drawn for the session that ended.
+    EXPECT_EQ(state().feedback(), QString::fromUtf8(unknownOutcomeText));
     EXPECT_EQ(state().drawStatusText(), u"登录后可使用账户积分抽卡 / Sign in to draw"_s);
+}
+
+// The service drew, and its reply was lost on the way: the page reads the
+// collection again and shows the card the service drew, at the service's
+// balance, charged once.
+TEST_F(ShuihuPageStateTest, ADrawWhoseReplyIsLostShowsTheCardTheServiceDrew) {
+    signInWithCards({{30, 1}});
+    makePage();
+    ASSERT_NO_FATAL_FAILURE(appear());
+    const struct {
+        const char* name;
+        FakeFault fault;
+        qint64 card;
+        const char* feedback;
+    } cases[] = {
+        {"dropped", FakeFault::applyThenDrop(), 12, "新武将入册！第 2 / 108 张"},
+        {"cut off", FakeFault::truncatedBody(), 30, "重复卡 · 当前共 2 张 / Duplicate"},
+        {"past the deadline", FakeFault::delay(int(timeout.count()) + 1500), 64, "新武将入册！第 3 / 108 张"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = fakeAccount().pointsBalance;
+        service.state().scriptedShuihuCards() = {c.card};
+        server().scriptFault("POST", kDrawPath, c.fault, kEveryAttempt);
+        state().drawCard();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isDrawing(); }, 15000));
+        server().clearFaults();
+        EXPECT_EQ(state().feedback(), QString::fromUtf8(c.feedback));
+        EXPECT_EQ(state().featuredCard()->rank, c.card);
+        EXPECT_EQ(fakeAccount().pointsBalance, before - 1000);
+        EXPECT_EQ(store->account()->pointsBalance, fakeAccount().pointsBalance);
+        EXPECT_EQ(store->shuihuStatus()->drawsUsed, fakeAccount().shuihuDrawsUsed);
+    }
+    // Each was a draw of its own.
+    QSet<QByteArray> keys;
+    for (const FakeHttpRequest& r : server().requestsTo("POST", kDrawPath)) keys.insert(r.header("Idempotency-Key"));
+    EXPECT_EQ(keys.size(), 3);
+}
+
+// While the service's collection shows no draw, the outcome stays unknown
+// and the next press is that same draw: made once, whether the service had
+// made it already or not.
+class ShuihuUnknownDrawTest : public ShuihuPageStateTest {
+protected:
+    void drawAgainAfter(const FakeFault& lostDraw, bool collectionUnreadable) {
+        signInWithCards({});
+        makePage();
+        ASSERT_NO_FATAL_FAILURE(appear());
+        const qint64 before = fakeAccount().pointsBalance;
+        service.state().scriptedShuihuCards() = {7, 8};
+        server().scriptFault("POST", kDrawPath, lostDraw, kEveryAttempt);
+        if (collectionUnreadable) server().scriptFault("GET", kStatusPath, FakeFault::status(503, u"maintenance"_s));
+        state().drawCard();
+        ASSERT_TRUE(waitForDrawToEnd());
+        server().clearFaults();
+        EXPECT_EQ(state().feedback(), QString::fromUtf8(unknownOutcomeText));
+        ASSERT_TRUE(state().canDraw());
+
+        state().drawCard();
+        ASSERT_TRUE(waitForDrawToEnd());
+        EXPECT_EQ(state().feedback(), u"新武将入册！第 1 / 108 张"_s);
+        EXPECT_EQ(state().featuredCard()->rank, 7);
+        EXPECT_EQ(fakeAccount().pointsBalance, before - 1000);
+        EXPECT_EQ(store->account()->pointsBalance, fakeAccount().pointsBalance);
+        const QList<FakeHttpRequest> draws = server().requestsTo("POST", kDrawPath);
+        EXPECT_EQ(draws.first().header("Idempotency-Key"), draws.last().header("Idempotency-Key"));
+
+        // The outcome is known now: the next press is a new draw.
+        state().drawCard();
+        ASSERT_TRUE(waitForDrawToEnd());
+        EXPECT_EQ(state().featuredCard()->rank, 8);
+        EXPECT_EQ(fakeAccount().pointsBalance, before - 2000);
+    }
+};
+
+TEST_F(ShuihuUnknownDrawTest, MadeButTheCollectionCouldNotBeRead) {
+    drawAgainAfter(FakeFault::applyThenDrop(), true);
+}
+
+TEST_F(ShuihuUnknownDrawTest, NotMadeAtAll) {
+    drawAgainAfter(FakeFault::drop(), false);
 }
 
 TEST_F(ShuihuPageStateTest, ChoosingCardsFromTheGrid) {

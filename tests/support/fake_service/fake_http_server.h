@@ -74,6 +74,11 @@ struct FakeFault {
     static FakeFault redirect(int status, const QByteArray& location);
 };
 
+// Qt sends a request again when a kept-alive connection closes before any
+// reply came; a lost reply scripted this many times meets every attempt of
+// one request (clear the faults after it).
+inline constexpr int kEveryAttempt = 5;
+
 // A small HTTP/1.1 server on 127.0.0.1 with a random port: routes by method
 // and path pattern, scripted faults, and a log of every request.
 //
