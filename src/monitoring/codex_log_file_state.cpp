@@ -17,15 +17,17 @@ namespace {
 // grown file to count as appended to.
 constexpr qint64 kFingerprintBytes = 4096;
 
-std::optional<quint64> fingerprint(int fd, qint64 committedEnd) {
+std::optional<quint64> fingerprint(int fd, qint64 committedEnd, std::vector<char>& scratch) {
     const qint64 headEnd = std::min(committedEnd, kFingerprintBytes);
     const qint64 tailStart = std::max(headEnd, committedEnd - kFingerprintBytes);
-    const auto head = CodexLogScan::readRange(fd, 0, headEnd);
-    const auto tail = CodexLogScan::readRange(fd, tailStart, committedEnd);
-    if (!head || !tail)
+    const auto head = CodexLogScan::readRange(fd, 0, headEnd, scratch);
+    if (!head)
         return std::nullopt;
-    const size_t seed = qHashBits(head->data(), head->size(), size_t(committedEnd));
-    return quint64(qHashBits(tail->data(), tail->size(), seed));
+    const size_t seed = qHashBits(head->data(), size_t(head->size()), size_t(committedEnd));
+    const auto tail = CodexLogScan::readRange(fd, tailStart, committedEnd, scratch);
+    if (!tail)
+        return std::nullopt;
+    return quint64(qHashBits(tail->data(), size_t(tail->size()), seed));
 }
 
 bool later(qint64 moment, qint64 position, qint64 otherMoment, qint64 otherPosition) {
@@ -36,7 +38,8 @@ bool later(qint64 moment, qint64 position, qint64 otherMoment, qint64 otherPosit
 // events that can still decide the file's newest: a line whose own
 // timestamp is known to be older than an event already kept is not parsed.
 // Returns false when a line could no longer be read.
-bool takeEvents(int fd, const CodexLogScan::Region& region, CodexLogFileState& state) {
+bool takeEvents(int fd, const CodexLogScan::Region& region, CodexLogFileState& state,
+                std::vector<char>& scratch) {
     std::optional<CodexLogFileEvent> timed;
     qint64 timedMoment = 0;
     std::optional<CodexLogFileEvent> untimed;
@@ -50,11 +53,10 @@ bool takeEvents(int fd, const CodexLogScan::Region& region, CodexLogFileState& s
         if (!isTail && c->timestampMs &&
             ((timed && *c->timestampMs <= timedMoment) || (hasPrior && *c->timestampMs < priorMoment)))
             continue;
-        const auto line = CodexLogScan::readRange(fd, c->lineStart, c->lineEnd);
+        const auto line = CodexLogScan::readRange(fd, c->lineStart, c->lineEnd, scratch);
         if (!line)
             return false;
-        auto event = CodexQuotaEvent::parseQuotaEvent(QByteArrayView(line->data(), qsizetype(line->size())),
-                                                      std::nullopt);
+        auto event = CodexQuotaEvent::parseQuotaEvent(*line, std::nullopt);
         if (!event)
             continue;
         CodexLogFileEvent found{std::move(*event), c->lineStart};
@@ -114,8 +116,10 @@ bool refresh(const CodexLogFolder::ListedFile& file, CodexLogFileState& state, q
 
     const bool appended = state.isRead && state.status.device == now.device &&
                           state.status.inode == now.inode && now.size > state.status.size &&
-                          fingerprint(opened.get(), state.committedEnd) == state.fingerprint;
-    if (!appended)
+                          fingerprint(opened.get(), state.committedEnd, buffer) == state.fingerprint;
+    if (appended)
+        state.extended = true;
+    else
         state = CodexLogFileState();
     state.isRead = true;
     state.status = now;
@@ -124,12 +128,13 @@ bool refresh(const CodexLogFolder::ListedFile& file, CodexLogFileState& state, q
     const CodexLogScan::Region region =
         CodexLogScan::scanRegion(opened.get(), state.committedEnd, state.status.size, buffer);
     bytesRead += region.end - region.start;
-    if (!region.complete || !takeEvents(opened.get(), region, state))
+    // The scan is done with the buffer: it holds the lines parsed now.
+    if (!region.complete || !takeEvents(opened.get(), region, state, buffer))
         return false; // shrank while being read: read afresh next time
     state.valid = state.valid && region.committedValid;
     state.tailValid = region.tailValid;
     state.committedEnd = region.committedEnd;
-    const auto print = fingerprint(opened.get(), state.committedEnd);
+    const auto print = fingerprint(opened.get(), state.committedEnd, buffer);
     if (!print)
         return false;
     state.fingerprint = *print;

@@ -26,6 +26,9 @@ struct CodexLogFileState {
     quint64 fingerprint = 0;  // of the first and last bytes of [0, committedEnd)
     bool valid = true;        // [0, committedEnd) is UTF-8
     bool tailValid = true;    // [committedEnd, size) is complete UTF-8
+    // Carried on over an append since the file was last read whole: only a
+    // read from the start can tell whether the part read before is unchanged.
+    bool extended = false;
     std::optional<CodexLogFileEvent> newestTimed; // last event with the latest own timestamp
     std::optional<CodexLogFileEvent> lastUntimed; // last event without its own timestamp
     std::optional<CodexLogFileEvent> tail;        // event of an unterminated last line

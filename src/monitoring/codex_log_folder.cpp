@@ -20,7 +20,7 @@ namespace {
 
 qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
-FileStatus statusOf(const struct stat& info) {
+FileStatus statusFrom(const struct stat& info) {
     return {S_ISREG(info.st_mode), info.st_dev, info.st_ino, qint64(info.st_size),
             nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
@@ -69,9 +69,10 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
         if (type == DT_UNKNOWN) {
             struct stat info{};
             if (::fstatat(dirFd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-                type = S_ISDIR(info.st_mode) ? DT_DIR : DT_REG;
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
         }
         entry.isDirectory = type == DT_DIR;
+        entry.isLink = type == DT_LNK;
         entry.isListed = hasJsonlExtension(item->d_name, entry.name.size());
         if (entry.isDirectory || entry.isListed)
             entries.push_back(std::move(entry));
@@ -87,11 +88,14 @@ struct Walk {
     FolderListingCache* cache = nullptr;
     qint64 nowNs = 0;
     std::function<bool(ListedFile&&)> visit;
+    const std::function<void(const std::string&)>* entering = nullptr;
 };
 
 // The entries of `folder`, from the cache while the folder is unchanged.
 const std::vector<FolderEntry>* entriesOf(const std::string& folder, const Walk& walk,
                                           std::vector<FolderEntry>& uncached) {
+    if (walk.entering && *walk.entering)
+        (*walk.entering)(folder);
     if (!walk.cache)
         return listFolder(folder, uncached) ? &uncached : nullptr;
     struct stat info{};
@@ -100,7 +104,7 @@ const std::vector<FolderEntry>* entriesOf(const std::string& folder, const Walk&
     // Map elements stay in place while the walk adds others.
     FolderListing& known = walk.cache->folders[folder];
     known.walkedBy = walk.cache->walks;
-    const FileStatus now = statusOf(info);
+    const FileStatus now = statusFrom(info);
     if (known.checkedNs == 0 || !sameStatus(known.status, now) ||
         timesInDoubt(known.status.modifiedNs, known.status.changedNs, known.checkedNs)) {
         known.entries.clear();
@@ -127,9 +131,9 @@ bool walkFolder(const std::string& folder, const Walk& walk) {
         if (entry.isListed) {
             ListedFile file;
             file.nativePath = path;
-            struct stat info{};
-            if (walk.withStatus && ::stat(path.c_str(), &info) == 0)
-                file.status = statusOf(info);
+            file.isLink = entry.isLink;
+            if (walk.withStatus)
+                file.status = statusOf(path);
             if (!walk.visit(std::move(file)))
                 return false;
         }
@@ -202,19 +206,27 @@ std::vector<ListedFile> jsonlFiles(const QString& folder) {
     return files;
 }
 
-std::vector<ListedFile> jsonlFiles(const QString& folder, FolderListingCache& cache, qint64 nowNs) {
+std::vector<ListedFile> jsonlFiles(const QString& folder, FolderListingCache& cache, qint64 nowNs,
+                                   const std::function<void(const std::string&)>& entering) {
     std::vector<ListedFile> files;
     ++cache.walks;
-    walkFolder(nativeFolder(folder), {true, &cache, nowNs, [&](ListedFile&& file) {
-                   files.push_back(std::move(file));
-                   return true;
-               }});
+    walkFolder(nativeFolder(folder), {true, &cache, nowNs,
+                                      [&](ListedFile&& file) {
+                                          files.push_back(std::move(file));
+                                          return true;
+                                      },
+                                      &entering});
     std::erase_if(cache.folders, [&](const auto& entry) { return entry.second.walkedBy != cache.walks; });
     return files;
 }
 
 bool containsJSONL(const QString& folder) {
     return !walkFolder(nativeFolder(folder), {false, nullptr, 0, [](ListedFile&&) { return false; }});
+}
+
+FileStatus statusOf(const std::string& nativePath) {
+    struct stat info{};
+    return ::stat(nativePath.c_str(), &info) == 0 ? statusFrom(info) : FileStatus();
 }
 
 bool sameStatus(const FileStatus& a, const FileStatus& b) {
@@ -239,7 +251,7 @@ int openRegularFile(const std::string& nativePath, FileStatus* status) {
         ::close(fd);
         return -1;
     }
-    *status = statusOf(info);
+    *status = statusFrom(info);
     return fd;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -35,6 +36,7 @@ bool sameStatus(const FileStatus& a, const FileStatus& b);
 struct ListedFile {
     std::string nativePath;
     FileStatus status;
+    bool isLink = false; // listed through a symbolic link
 };
 
 // The folder one read scans.
@@ -65,6 +67,7 @@ struct FolderEntry {
     std::string name;
     bool isDirectory = false; // not through a link
     bool isListed = false;    // has the extension
+    bool isLink = false;
 };
 
 // Listings of folders kept from one walk to the next, so that a walk lists
@@ -82,7 +85,14 @@ struct FolderListingCache {
 
 // The walk above, listing again only folders that changed since the
 // listings in `cache`. `nowNs` is the coarse wall clock before the walk.
-std::vector<ListedFile> jsonlFiles(const QString& folder, FolderListingCache& cache, qint64 nowNs);
+// `entering`, when given, is called with each folder's path before the
+// folder is looked at, so that a watch set there sees every later change.
+std::vector<ListedFile> jsonlFiles(const QString& folder, FolderListingCache& cache, qint64 nowNs,
+                                   const std::function<void(const std::string&)>& entering = {});
+
+// The status of `nativePath` with links followed; all zero when it cannot be
+// read.
+FileStatus statusOf(const std::string& nativePath);
 
 // Whether times seen at `checkedNs` are so recent that a later change could
 // have left them as they were: they advance with the kernel's coarse clock,

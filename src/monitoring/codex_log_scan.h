@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <optional>
@@ -7,7 +8,7 @@
 
 // One fast pass over a byte range of a Codex session log. It finds the lines
 // that can hold a "rate_limits" object without parsing JSON, checks that the
-// bytes are UTF-8, and reads the line's own timestamp where that is safe, so
+// bytes are UTF-8 (both in one pass per chunk, CodexLogChunkScan), and reads the line's own timestamp where that is safe, so
 // that the reader parses only the few lines that can decide the newest event.
 namespace CodexLogScan {
 
@@ -40,7 +41,8 @@ struct Region {
 // buffer is reused between calls.
 Region scanRegion(int fd, qint64 start, qint64 end, std::vector<char>& buffer);
 
-// Reads [start, end) of an open file; empty on a short read.
-std::optional<std::vector<char>> readRange(int fd, qint64 start, qint64 end);
+// Reads [start, end) of an open file into `scratch` (grown when too small,
+// never shrunk); the bytes read, or none on a short read.
+std::optional<QByteArrayView> readRange(int fd, qint64 start, qint64 end, std::vector<char>& scratch);
 
 } // namespace CodexLogScan

@@ -433,6 +433,78 @@ TEST_P(CodexQuotaReaderSequenceTest, LongLinesAndLargeFilesAgree) {
     EXPECT_LT(reader.lastCost().bytesRead, 1000);
 }
 
+// A clock the test moves; it starts an hour ahead of the file times, so that
+// no file time is recent enough to be in doubt.
+struct ManualClock {
+    qint64 nowNs = (QDateTime::currentMSecsSinceEpoch() + 3600000) * 1000000;
+    CodexQuotaReader::Clock clock() {
+        return [this] { return nowNs; };
+    }
+};
+
+TEST_F(CodexQuotaReaderTest, AQuietTreeIsNotListedAgainAndChangesAreStillSeen) {
+    for (int i = 0; i < 30; ++i)
+        writeFile(sessions, QString("2026/03/%1/r%2.jsonl").arg(1 + i % 3).arg(i),
+                  planEvent("2026-03-02T09:00:" + QByteArray::number(10 + i) + ".000Z", "t" + QByteArray::number(i)) + "\n");
+    ManualClock time;
+    CodexQuotaReader reader(defaults, codexHome, std::nullopt, time.clock());
+    EXPECT_EQ(reader.read().planType, QString("t29"));
+    EXPECT_EQ(reader.lastCost().filesListed, 30);
+
+    time.nowNs += 1'000'000'000;
+    EXPECT_EQ(reader.read().planType, QString("t29"));
+    EXPECT_EQ(reader.lastCost().filesListed, 0);
+    EXPECT_EQ(reader.lastCost().filesChecked, 0);
+
+    // A write to a log is read without listing the tree; a new log in a new
+    // folder has the tree walked again.
+    const QString first = sessions + "/2026/03/1/r0.jsonl";
+    appendTo(first, planEvent("2026-03-02T10:00:00.000Z", "appended") + "\n");
+    EXPECT_EQ(reader.read().planType, QString("appended"));
+    EXPECT_EQ(reader.lastCost().filesListed, 0);
+    EXPECT_EQ(reader.lastCost().filesChecked, 1);
+    writeFile(sessions, "2026/04/01/new.jsonl", planEvent("2026-03-02T11:00:00.000Z", "new-folder") + "\n");
+    EXPECT_EQ(reader.read().planType, QString("new-folder"));
+    EXPECT_EQ(reader.lastCost().filesListed, 31);
+    appendTo(sessions + "/2026/04/01/new.jsonl", planEvent("2026-03-02T12:00:00.000Z", "watched-too") + "\n");
+    EXPECT_EQ(reader.read().planType, QString("watched-too"));
+    EXPECT_EQ(reader.lastCost().filesListed, 0);
+    ASSERT_TRUE(QFile::remove(sessions + "/2026/04/01/new.jsonl"));
+    EXPECT_EQ(reader.read().planType, QString("appended"));
+
+    // Once a minute the tree is walked whatever the watch says.
+    time.nowNs += CodexQuotaReader::kFullWalkIntervalNs;
+    reader.read();
+    EXPECT_EQ(reader.lastCost().filesListed, 30);
+}
+
+TEST_F(CodexQuotaReaderTest, AnEditInsideWhatWasReadIsFoundEvenWhenTheFileAlsoGrew) {
+    const QString log = writeFile(sessions, "2026/03/02/rollout.jsonl",
+                                  QByteArray(20000, ' ') + "\n" + planEvent("2026-03-02T09:00:00.000Z", "before") +
+                                      "\n" + QByteArray(20000, ' ') + "\n");
+    ManualClock time;
+    CodexQuotaReader reader(defaults, codexHome, std::nullopt, time.clock());
+    EXPECT_EQ(reader.read().planType, QString("before"));
+
+    // The same number of bytes changed in the middle, away from both ends,
+    // then a line without an event appended.
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        bytes.replace("\"before\"", "\"edited\"");
+        file.seek(0);
+        file.write(bytes);
+    }
+    appendTo(log, otherLine("2026-03-02T09:00:01.000Z") + "\n");
+    time.nowNs += 1'000'000'000;
+    reader.read(); // may still give the old event: the file looks appended to
+
+    time.nowNs += CodexQuotaReader::kFullWalkIntervalNs;
+    EXPECT_EQ(reader.read().planType, QString("edited"));
+    EXPECT_EQ(reader.read(), readCodexQuotaFully(sessions));
+}
+
 TEST_F(CodexQuotaReaderTest, ReadsFromSeveralThreadsOneAtATime) {
     for (int i = 0; i < 20; ++i)
         writeFile(sessions, QString("2026/03/02/r%1.jsonl").arg(i),
