@@ -1,6 +1,8 @@
 // The Codex quota reader on a heavy user's logs: 2,000 session files and
-// 1 GB in the shape the Codex tool writes, side by side with a plain full
-// re-read. The tree is generated under /tmp and removed at the end.
+// 1 GB of valid UTF-8 in the shape the Codex tool writes, side by side with
+// a plain full re-read. The tree is generated under /tmp and removed at the
+// end. With --write-tree=DIR the program only writes the tree to
+// DIR/sessions and keeps it (bench/app_cpu.sh uses that).
 
 #include "monitoring/codex_log_file_state.h"
 #include "monitoring/codex_log_folder.h"
@@ -17,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -62,9 +66,19 @@ Pools makePools(QRandomGenerator& random) {
     return pools;
 }
 
-QByteArray slice(const QByteArray& pool, QRandomGenerator& random, int length) {
-    const int start = random.bounded(int(pool.size()) - length);
-    return pool.mid(start, length);
+// About `length` bytes of `pool`, cut only just after a `boundary` so that
+// no character or escape is cut in two (every byte is a boundary when it is
+// empty).
+QByteArray slice(const QByteArray& pool, QRandomGenerator& random, int length, const char* boundary = "") {
+    const qsizetype step = qsizetype(std::strlen(boundary));
+    const auto cut = [&](qsizetype at) {
+        if (step == 0)
+            return at;
+        const qsizetype found = pool.indexOf(boundary, at);
+        return found < 0 ? pool.size() : found + step;
+    };
+    const qsizetype start = cut(random.bounded(int(pool.size()) - 2 * length));
+    return pool.mid(start, cut(start + length) - start);
 }
 
 QByteArray stamp(const QDateTime& when) { return when.toString(Qt::ISODateWithMs).toLatin1(); }
@@ -97,14 +111,14 @@ QByteArray turn(QRandomGenerator& random, const Pools& pools, QDateTime& when, b
     text += line("turn_context", "{\"cwd\":\"/home/user/project\",\"approval_policy\":\"on-request\","
                                  "\"sandbox_policy\":{\"mode\":\"workspace-write\",\"network_access\":false},"
                                  "\"model\":\"gpt-5-codex\",\"effort\":\"medium\",\"summary\":\"auto\"}");
-    const QByteArray ask = slice(pools.words, random, random.bounded(100, 1500));
+    const QByteArray ask = slice(pools.words, random, random.bounded(100, 1500), " ");
     text += line("response_item", "{\"type\":\"message\",\"role\":\"user\",\"content\":[{\"type\":\"input_text\","
                                   "\"text\":\"" + ask + "\"}]}");
     text += line("event_msg", "{\"type\":\"user_message\",\"message\":\"" + ask + "\",\"images\":[]}");
     const int calls = random.bounded(1, 6);
     for (int i = 0; i < calls; ++i) {
         text += line("response_item", "{\"type\":\"reasoning\",\"summary\":[{\"type\":\"summary_text\",\"text\":\"" +
-                                          slice(pools.words, random, random.bounded(50, 400)) +
+                                          slice(pools.words, random, random.bounded(50, 400), " ") +
                                           "\"}],\"content\":null,\"encrypted_content\":\"" +
                                           slice(pools.base64, random, random.bounded(800, 6000)) + "\"}");
         const QByteArray id = "call_" + QByteArray::number(random.generate64(), 36);
@@ -113,12 +127,12 @@ QByteArray turn(QRandomGenerator& random, const Pools& pools, QDateTime& when, b
                                       "\\\"workdir\\\":\\\"/home/user/project\\\"}\",\"call_id\":\"" + id + "\"}");
         text += line("response_item", "{\"type\":\"function_call_output\",\"call_id\":\"" + id +
                                           "\",\"output\":\"{\\\"output\\\":\\\"" +
-                                          slice(pools.escaped, random, random.bounded(200, 12000)) +
+                                          slice(pools.escaped, random, random.bounded(200, 12000), "\\n") +
                                           "\\\",\\\"metadata\\\":{\\\"exit_code\\\":0,\\\"duration_seconds\\\":0.2}}\"}");
         text += line("event_msg", "{\"type\":\"token_count\",\"info\":null,\"rate_limits\":" +
                                       rateLimitsText(random, when, oldShape) + "}");
     }
-    const QByteArray answer = slice(pools.words, random, random.bounded(200, 3000));
+    const QByteArray answer = slice(pools.words, random, random.bounded(200, 3000), " ");
     text += line("response_item", "{\"type\":\"message\",\"role\":\"assistant\",\"content\":[{\"type\":\"output_text\","
                                   "\"text\":\"" + answer + "\"}]}");
     text += line("event_msg", "{\"type\":\"agent_message\",\"message\":\"" + answer + "\"}");
@@ -133,9 +147,10 @@ QByteArray turn(QRandomGenerator& random, const Pools& pools, QDateTime& when, b
 bool generateTree(Tree& t) {
     QRandomGenerator random(1772455200);
     const Pools pools = makePools(random);
-    t.sessions = t.folder.filePath(QStringLiteral("sessions"));
+    if (t.sessions.isEmpty())
+        t.sessions = t.folder.filePath(QStringLiteral("sessions"));
     QDateTime day(QDate(2024, 11, 1), QTime(8, 0), Qt::UTC);
-    const QByteArray instructions = slice(pools.words, random, 9000);
+    const QByteArray instructions = slice(pools.words, random, 9000, " ");
     for (int i = 0; i < kFiles; ++i) {
         if (i % 4 == 0)
             day = day.addDays(1);
@@ -169,19 +184,31 @@ struct Readers {
     CodexQuotaReader fresh() { return CodexQuotaReader(defaults, QString(), tree->sessions); }
 };
 
-void FirstRead_Incremental(benchmark::State& state) {
-    Readers readers;
+// First reads: the CPU column is the whole process's (the reader uses
+// several threads), so bytes_per_second is per second of CPU; wall_GBps is
+// the rate the user waits for.
+template <typename Read>
+void firstRead(benchmark::State& state, Read read) {
+    double wallSeconds = 0;
     for (auto _ : state) {
-        CodexQuotaReader reader = readers.fresh();
-        benchmark::DoNotOptimize(reader.read());
+        const auto start = std::chrono::steady_clock::now();
+        read();
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetBytesProcessed(state.iterations() * tree->bytes);
+    state.counters["wall_GBps"] = double(state.iterations() * tree->bytes) / wallSeconds / 1e9;
+}
+
+void FirstRead_Incremental(benchmark::State& state) {
+    Readers readers;
+    firstRead(state, [&] {
+        CodexQuotaReader reader = readers.fresh();
+        benchmark::DoNotOptimize(reader.read());
+    });
 }
 
 void FirstRead_FullReread(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readCodexQuotaFully(tree->sessions));
-    state.SetBytesProcessed(state.iterations() * tree->bytes);
+    firstRead(state, [] { benchmark::DoNotOptimize(readCodexQuotaFully(tree->sessions)); });
 }
 
 // Each iteration the newest session gains a turn, as while Codex runs.
@@ -207,6 +234,20 @@ void SteadyOneFileGrowing_Incremental(benchmark::State& state) {
         bytesRead += reader.lastCost().bytesRead;
     }
     state.counters["bytesReadPerRead"] = double(bytesRead) / double(state.iterations());
+}
+
+// The common case while the dashboard is open: nothing changed since the
+// last read.
+void SteadyNothingChanged_Incremental(benchmark::State& state) {
+    Readers readers;
+    CodexQuotaReader reader = readers.fresh();
+    reader.read();
+    qint64 listed = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reader.read());
+        listed += reader.lastCost().filesListed;
+    }
+    state.counters["filesListedPerRead"] = double(listed) / double(state.iterations());
 }
 
 void SteadyOneFileGrowing_FullReread(benchmark::State& state) {
@@ -243,15 +284,30 @@ void SameSnapshotAsFullRead(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(FirstRead_Incremental)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(FirstRead_FullReread)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(FirstRead_Incremental)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+BENCHMARK(FirstRead_FullReread)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 BENCHMARK(SteadyOneFileGrowing_Incremental)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(SteadyOneFileGrowing_FullReread)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SteadyNothingChanged_Incremental)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(SteadyOneFileGrowing_FullReread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ListingOnly)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(SameSnapshotAsFullRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const QString writeTreeOption = QStringLiteral("--write-tree=");
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(writeTreeOption)) {
+        Tree kept;
+        kept.folder.setAutoRemove(false);
+        kept.sessions = QString::fromLocal8Bit(argv[1]).mid(writeTreeOption.size()) + QStringLiteral("/sessions");
+        kept.folder.remove();
+        if (!generateTree(kept)) {
+            std::fprintf(stderr, "could not write the log tree\n");
+            return 1;
+        }
+        std::printf("wrote %d files, %.2f GB under %s\n", kFiles, double(kept.bytes) / (1 << 30),
+                    qPrintable(kept.sessions));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     Tree generated;
     tree = &generated;
