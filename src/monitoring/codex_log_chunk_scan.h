@@ -8,8 +8,10 @@
 
 // The byte-level pass of the Codex log scan: in one pass over each chunk it
 // checks that the bytes are UTF-8 and finds where a "rate_limits" member or
-// a \u escape that could spell part of its name starts. It uses AVX2 where
-// the processor has it, else SSE2; both give the same results.
+// a \u escape that could spell part of its name starts: the load of a
+// name's last bytes is the block the UTF-8 check takes, and a block of ASCII
+// needs no more. It uses AVX2 where the processor has it, else SSE2; both
+// give the same results.
 namespace CodexLogChunkScan {
 
 inline constexpr char kMemberName[] = "\"rate_limits\"";
@@ -25,9 +27,6 @@ class Utf8Validator {
 public:
     // Checks `n` bytes at `p`, which sit at file offset `base`.
     void feed(const unsigned char* p, size_t n, qint64 base);
-    // Takes up the state after the bytes before `p`, which must be valid
-    // (at least three bytes must lie before `p`).
-    void resync(const unsigned char* p);
     qint64 errorAt() const { return m_errorAt; }
     bool failed() const { return m_errorAt >= 0; }
     bool midSequence() const { return m_need != 0; }

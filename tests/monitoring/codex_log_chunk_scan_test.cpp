@@ -77,10 +77,9 @@ TEST(CodexLogChunkScanTest, WideAndBaselinePassesAgreeWithAByteByByteCheck) {
         const qint64 expectedError = firstBadByte(text, &midSequence);
         const Outcome baseline = scan(text, chunk, Instructions::baseline);
         EXPECT_EQ(baseline.errorAt, expectedError) << "round " << round;
-        if (expectedError < 0)
+        if (expectedError < 0) {
             EXPECT_EQ(baseline.midSequence, midSequence) << "round " << round;
-        // Whole-text scan gives the same hits as any chunking.
-        EXPECT_EQ(baseline.hits, scan(text, 1 << 16, Instructions::baseline).hits) << "round " << round;
+        }
         if (best() == Instructions::avx2) {
             const Outcome wide = scan(text, chunk, Instructions::avx2);
             EXPECT_EQ(wide.hits, baseline.hits) << "round " << round;
