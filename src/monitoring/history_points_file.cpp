@@ -1,5 +1,7 @@
 #include "monitoring/history_points_file.h"
 
+#include "platform/stored_file_recovery.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,26 +118,25 @@ QByteArray encodeHistoryPoints(const QList<HistoryPoint>& points, const HistoryK
     return out;
 }
 
-std::optional<QList<HistoryPoint>> decodeHistoryPoints(const QByteArray& data, const HistoryKeys& keys) {
+std::optional<DecodedHistory> decodeHistoryPoints(const QByteArray& data, const HistoryKeys& keys) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
-    QList<HistoryPoint> points;
+    DecodedHistory history;
     const QJsonArray array = document.array();
-    points.reserve(array.size());
+    history.points.reserve(array.size());
     for (const QJsonValue& element : array) {
-        if (!element.isObject())
-            return std::nullopt;
         const QJsonObject object = element.toObject();
         const auto timestamp = parseTimestamp(object.value(QStringLiteral("timestamp")));
         const auto first = parseCount(object.value(keys.first));
         const auto second = parseCount(object.value(keys.second));
-        if (!timestamp || !first || !second)
-            return std::nullopt;
-        points.append({*timestamp, *first, *second});
+        if (!element.isObject() || !timestamp || !first || !second)
+            ++history.unreadable;
+        else
+            history.points.append({*timestamp, *first, *second});
     }
-    return points;
+    return history;
 }
 
 HistoryPointsFile::HistoryPointsFile(QString path, double retentionSeconds, HistoryKeys keys)
@@ -150,6 +151,10 @@ std::optional<HistoryPointsFile::FileStamp> HistoryPointsFile::stamp(const QStri
 }
 
 bool HistoryPointsFile::load(QString* error) {
+    if (!m_leftoversRemoved) {
+        removeInterruptedSaveCopies(m_path);
+        m_leftoversRemoved = true;
+    }
     const std::optional<FileStamp> current = stamp(m_path);
     if (m_loaded && current == m_loadedStamp)
         return true;
@@ -170,24 +175,22 @@ bool HistoryPointsFile::load(QString* error) {
             return false;
         }
         file.close();
-        if (std::optional<QList<HistoryPoint>> decoded = decodeHistoryPoints(data, m_keys)) {
-            m_points = std::move(*decoded);
+        std::optional<DecodedHistory> decoded = decodeHistoryPoints(data, m_keys);
+        // An undecodable file goes aside whole; a partly readable one keeps
+        // its good points, with a copy of the original set aside first.
+        if (!decoded || decoded->unreadable > 0) {
+            QString why;
+            if (!setStoredFileAside(m_path, !decoded, &why)) {
+                if (error)
+                    *error = QStringLiteral("Cannot set %1 aside: %2").arg(m_path, why);
+                return false;
+            }
+        }
+        if (decoded) {
+            m_points = std::move(decoded->points);
             for (const HistoryPoint& p : std::as_const(m_points)) {
                 if (!m_lastRecorded || p.timestamp > *m_lastRecorded)
                     m_lastRecorded = p.timestamp;
-            }
-        } else {
-            // Undecodable: keep one copy aside and start afresh.
-            const QString aside = quarantinePath();
-            if (QFileInfo::exists(aside) && !QFile::remove(aside)) {
-                if (error)
-                    *error = QStringLiteral("Cannot remove %1").arg(aside);
-                return false;
-            }
-            if (!QFile::rename(m_path, aside)) {
-                if (error)
-                    *error = QStringLiteral("Cannot move %1 aside").arg(m_path);
-                return false;
             }
         }
     }

@@ -28,10 +28,15 @@ struct HistoryKeys {
 // sorted, two spaces per level, " : " between key and value, timestamps in
 // whole UTC seconds ("2025-01-31T08:30:00Z"), no newline at the end.
 QByteArray encodeHistoryPoints(const QList<HistoryPoint>& points, const HistoryKeys& keys);
-// Absent when the data is not such an array: a missing key, a value of the
-// wrong kind or a timestamp in another form fails the whole file. Other keys
-// are ignored.
-std::optional<QList<HistoryPoint>> decodeHistoryPoints(const QByteArray& data, const HistoryKeys& keys);
+// The points of a history file, and how many of its elements were not points.
+struct DecodedHistory {
+    QList<HistoryPoint> points;
+    qsizetype unreadable = 0;
+};
+// Absent when the data is not a JSON array. An element with a missing key, a
+// value of the wrong kind or a timestamp in another form is counted as
+// unreadable and skipped; other keys are ignored.
+std::optional<DecodedHistory> decodeHistoryPoints(const QByteArray& data, const HistoryKeys& keys);
 
 // A rolling history file: each `record` appends a point, drops the points
 // older than `retention` before it and replaces the file atomically.
@@ -53,12 +58,15 @@ public:
 
     QString path() const { return m_path; }
     double retentionSeconds() const { return m_retentionSeconds; }
-    // Where an undecodable file is moved: the path with ".corrupt" added.
-    QString quarantinePath() const { return m_path + QStringLiteral(".corrupt"); }
-
-    // False with `error` set when reading the existing file, moving an
+    // False with `error` set when reading the existing file, setting an
     // undecodable one aside, creating the folder or writing failed; the file
     // is then as it was. A point skipped for spacing is a success.
+    //
+    // A file that is not a JSON array is moved aside ("<path>.corrupt", or
+    // "-2", "-3", ... beside earlier copies) and the history starts afresh;
+    // one whose elements are partly unreadable keeps its good points and a
+    // copy of it is set aside first. Temporary files of a save cut short are
+    // removed at the first call.
     bool record(const HistoryPoint& point, QString* error = nullptr);
 
 private:
@@ -78,6 +86,7 @@ private:
     // The history as the file last held it, valid while the file's stamp is
     // unchanged.
     bool m_loaded = false;
+    bool m_leftoversRemoved = false;
     std::optional<FileStamp> m_loadedStamp;
     QList<HistoryPoint> m_points;
     std::optional<QDateTime> m_lastRecorded;

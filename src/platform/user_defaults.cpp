@@ -1,6 +1,7 @@
 #include "platform/user_defaults.h"
 
 #include "platform/app_paths.h"
+#include "platform/stored_file_recovery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,38 +130,64 @@ UserDefaults& UserDefaults::standard() {
 }
 
 void UserDefaults::load() {
+    removeInterruptedSaveCopies(m_filePath);
     QVariantMap loaded;
+    QString keptAsIs;  // why the file must not be written over, if it must not
     QFile file(m_filePath);
     if (file.exists()) {
-        bool good = false;
-        if (file.open(QIODevice::ReadOnly)) {
+        bool undecodable = true;
+        QByteArray data;
+        if (!file.open(QIODevice::ReadOnly) || (data = file.readAll(), file.error() != QFileDevice::NoError)) {
+            // Perhaps only for now (permissions, a disk error): keep it.
+            keptAsIs = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+            undecodable = false;
+        } else {
             QJsonParseError error{};
-            const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-            file.close();
-            if (error.error == QJsonParseError::NoError && doc.isObject()) {
-                const QJsonObject root = doc.object();
-                const QJsonValue values = root.value("values");
-                good = root.value(kFormatKey).toInt() == kFormatVersion && values.isObject();
-                if (good) {
-                    const QJsonObject members = values.toObject();
-                    for (auto it = members.begin(); it != members.end() && good; ++it) {
-                        auto decoded = decode(it.value());
-                        if (decoded) loaded.insert(it.key(), *decoded);
-                        else good = false;
-                    }
+            const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+            const QJsonObject root = doc.object();
+            const QJsonValue version = root.value(kFormatKey);
+            const QJsonValue values = root.value("values");
+            if (error.error == QJsonParseError::NoError && doc.isObject() && version.isDouble()
+                && version.toDouble() > kFormatVersion) {
+                keptAsIs = QStringLiteral("a newer version of the application wrote it");
+                undecodable = false;
+            } else if (error.error == QJsonParseError::NoError && doc.isObject()
+                       && version.toDouble() == kFormatVersion && values.isObject()) {
+                undecodable = false;
+                QStringList dropped;
+                const QJsonObject members = values.toObject();
+                for (auto it = members.begin(); it != members.end(); ++it) {
+                    if (auto decoded = decode(it.value())) loaded.insert(it.key(), *decoded);
+                    else dropped.append(it.key());
+                }
+                if (!dropped.isEmpty()) {
+                    // The good values carry on; the original stays for inspection.
+                    QString why;
+                    const auto aside = setStoredFileAside(m_filePath, false, &why);
+                    qWarning("Settings: %lld unreadable value(s) dropped (%s); the original file is kept as %s",
+                             qlonglong(dropped.size()), qPrintable(dropped.join(QStringLiteral(", "))),
+                             qPrintable(aside.value_or(QStringLiteral("nothing (") + why + QLatin1Char(')'))));
+                    if (!aside) keptAsIs = QStringLiteral("a copy of it could not be set aside (%1)").arg(why);
                 }
             }
         }
-        if (!good) {
-            // Keep the unreadable file for inspection instead of overwriting it.
-            loaded.clear();
-            const QString aside = m_filePath + ".corrupt";
-            QFile::remove(aside);
-            QFile::rename(m_filePath, aside);
+        file.close();
+        if (undecodable) {
+            QString why;
+            if (const auto aside = setStoredFileAside(m_filePath, true, &why)) {
+                qWarning("Settings: %s could not be decoded; moved to %s, starting from defaults",
+                         qPrintable(m_filePath), qPrintable(*aside));
+            } else {
+                keptAsIs = QStringLiteral("it cannot be decoded and could not be moved aside (%1)").arg(why);
+            }
         }
+        if (!keptAsIs.isEmpty())
+            qWarning("Settings: %s is left untouched because %s; changes made now last until quit",
+                     qPrintable(m_filePath), qPrintable(keptAsIs));
     }
     QMutexLocker lock(&m_mutex);
     m_values = loaded;
+    m_keptAsIs = keptAsIs;
 }
 
 void UserDefaults::reload() {
@@ -168,6 +195,11 @@ void UserDefaults::reload() {
 }
 
 bool UserDefaults::saveLocked(QString* errorText) const {
+    if (!m_keptAsIs.isEmpty()) {
+        if (errorText)
+            *errorText = QStringLiteral("The settings file is left untouched because %1").arg(m_keptAsIs);
+        return false;
+    }
     QJsonObject members;
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         members.insert(it.key(), *encode(it.value()));

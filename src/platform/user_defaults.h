@@ -15,8 +15,16 @@
 // `changed(key)` on the thread that owns the object (the main thread for
 // `standard()`), whichever thread wrote.
 //
-// The file is rewritten atomically on each change. A file that cannot be
-// decoded is moved aside (".corrupt") and the store starts empty.
+// The file is rewritten atomically on each change. Nothing stored is lost in
+// silence (each case is told on stderr):
+// - a file that cannot be decoded is moved aside (".corrupt", never over an
+//   earlier copy) and the store starts empty;
+// - values that cannot be decoded are dropped, the others kept, and a copy
+//   of the original is set aside;
+// - a file that cannot be read, or that a newer version wrote, is left as it
+//   is: the store runs on defaults and never writes over it (setValue then
+//   reports a failed write);
+// - temporary files of a save cut short are removed.
 class UserDefaults final : public QObject {
     Q_OBJECT
 public:
@@ -61,4 +69,6 @@ private:
     QString m_filePath;
     mutable QMutex m_mutex;
     QVariantMap m_values;
+    // Why the file on disk must not be written over; empty when it may be.
+    QString m_keptAsIs;
 };

@@ -76,7 +76,7 @@ TEST(HistoryPointsCodingTest, TimestampsRoundTripAcrossTheCalendar) {
         EXPECT_TRUE(encoded.contains(QByteArray("\"timestamp\" : \"") + text + "\"")) << encoded.constData();
         const auto decoded = decodeHistoryPoints(encoded, keys);
         ASSERT_TRUE(decoded);
-        EXPECT_EQ(decoded->first().timestamp, time) << text;
+        EXPECT_EQ(decoded->points.first().timestamp, time) << text;
     }
 }
 
@@ -124,25 +124,55 @@ TEST_F(DiskHistoryStoresTest, PointsAMonthApartLeaveOnlyTheSecond) {
     EXPECT_TRUE(readAll(diskPath()).contains("\"availableBytes\" : 2"));
 }
 
-TEST_F(DiskHistoryStoresTest, UndecodableFilesAreMovedAside) {
-    const QByteArray cases[] = {
-        "",                                                              // empty file
-        "{}",                                                            // not an array
-        R"([{"availableBytes": 1, "timestamp": "2025-01-31T08:00:00Z"}])", // key missing
-        R"([{"availableBytes": 1, "timestamp": "2025-01-31T08:00:00.5Z", "totalBytes": 1}])",
-        R"([{"availableBytes": 1, "timestamp": "2025-01-31T08:00:00+01:00", "totalBytes": 1}])",
-        R"([{"availableBytes": -1, "timestamp": "2025-01-31T08:00:00Z", "totalBytes": 1}])",
-        R"([{"availableBytes": "1", "timestamp": "2025-01-31T08:00:00Z", "totalBytes": 1}])",
-        R"([{"availableBytes": 1.5, "timestamp": "2025-01-31T08:00:00Z", "totalBytes": 1}])",
-    };
+TEST_F(DiskHistoryStoresTest, UndecodableFilesGoAsideNeverOverAnEarlierCopy) {
+    const QByteArray cases[] = {"", "{}", "[1,", "\"text\""};
     writeAll(diskPath() + ".corrupt", "older quarantined copy");
+    int n = 1;
     for (const QByteArray& contents : cases) {
         writeAll(diskPath(), contents);
         DiskGrowthStore disks(diskPath(), kMonth);
         ASSERT_TRUE(disks.record(disk(kT0, 9))) << contents.constData();
-        EXPECT_EQ(readAll(diskPath() + ".corrupt"), contents);
+        EXPECT_EQ(readAll(diskPath() + ".corrupt-" + QString::number(++n)), contents);
         EXPECT_EQ(readAll(diskPath()).count("timestamp"), 1) << contents.constData();
     }
+    EXPECT_EQ(readAll(diskPath() + ".corrupt"), "older quarantined copy");
+}
+
+TEST_F(DiskHistoryStoresTest, UnreadablePointsAreDroppedAndTheOthersKept) {
+    const QByteArray bad[] = {
+        R"({"availableBytes": 1, "timestamp": "2025-01-31T08:00:00Z"})", // key missing
+        R"({"availableBytes": 1, "timestamp": "2025-01-31T08:00:00.5Z", "totalBytes": 1})",
+        R"({"availableBytes": 1, "timestamp": "2025-01-31T08:00:00+01:00", "totalBytes": 1})",
+        R"({"availableBytes": -1, "timestamp": "2025-01-31T08:00:00Z", "totalBytes": 1})",
+        R"({"availableBytes": "1", "timestamp": "2025-01-31T08:00:00Z", "totalBytes": 1})",
+        R"({"availableBytes": 1.5, "timestamp": "2025-01-31T08:00:00Z", "totalBytes": 1})",
+        "7",
+    };
+    for (const QByteArray& element : bad) {
+        const QByteArray contents = "[" + element +
+            R"(, {"availableBytes": 42, "timestamp": "2025-01-31T08:10:00Z", "totalBytes": 1}])";
+        QFile::remove(diskPath() + ".corrupt");
+        writeAll(diskPath(), contents);
+        DiskGrowthStore disks(diskPath(), kMonth);
+        ASSERT_TRUE(disks.record(disk(kT0, 9))) << element.constData();
+        EXPECT_EQ(readAll(diskPath() + ".corrupt"), contents);
+        const QByteArray text = readAll(diskPath());
+        EXPECT_EQ(text.count("timestamp"), 2) << element.constData();
+        EXPECT_TRUE(text.contains("\"availableBytes\" : 42,")) << element.constData();
+    }
+}
+
+TEST_F(DiskHistoryStoresTest, LeftoversOfAnInterruptedSaveAreRemoved) {
+    const QString leftover = diskPath() + ".QwErTy";
+    writeAll(leftover, "[\n  {");
+    {
+        QFile f(leftover);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    DiskGrowthStore disks(diskPath(), kMonth);
+    ASSERT_TRUE(disks.record(disk(kT0, 9)));
+    EXPECT_FALSE(QFile::exists(leftover));
 }
 
 TEST_F(DiskHistoryStoresTest, EmptyArrayIsAnEmptyHistory) {

@@ -1,6 +1,9 @@
 #include "platform/user_defaults.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -86,22 +89,97 @@ TEST_F(UserDefaultsTest, WorkerWriteNotifiesOnMainThread) {
     EXPECT_EQ(d.boolValue("from/worker"), true);
 }
 
-TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
-    for (const QByteArray& bad : {QByteArray("{not json"), QByteArray("[1,2]"),
-                                  QByteArray(R"({"kestova.userDefaults":1,"values":{"k":{"int":"x"}}})")}) {
-        QFile::remove(path() + ".corrupt");
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bad);
-        f.close();
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+TEST_F(UserDefaultsTest, UndecodableFileGoesAsideNeverOverAnEarlierCopy) {
+    const QByteArray cases[] = {"{not json", "[1,2]", "", R"({"kestova.userDefaults":1,"values":[]})",
+                                R"({"values":{"k":{"int":"1"}}})"};
+    writeFile(path() + ".corrupt", "an earlier copy");
+    int n = 1;
+    for (const QByteArray& bad : cases) {
+        writeFile(path(), bad);
         UserDefaults d(path());
-        EXPECT_TRUE(d.keys().isEmpty());
-        QFile aside(path() + ".corrupt");
-        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-        EXPECT_EQ(aside.readAll(), bad);
-        d.setValue("k", 1); // the store works again
+        EXPECT_TRUE(d.keys().isEmpty()) << bad.constData();
+        EXPECT_EQ(readFile(path() + ".corrupt-" + QString::number(++n)), bad);
+        EXPECT_TRUE(d.setValue("k", 1)); // the store works again
         EXPECT_EQ(UserDefaults(path()).integerValue("k"), 1);
     }
+    EXPECT_EQ(readFile(path() + ".corrupt"), "an earlier copy");
+}
+
+TEST_F(UserDefaultsTest, OneBadValueKeepsTheOthersAndACopyOfTheOriginal) {
+    const QByteArray original =
+        R"({"kestova.userDefaults":1,"values":{"journal":{"text":"kept"},"bad":{"int":"x"},"n":{"int":"7"}}})";
+    writeFile(path(), original);
+    UserDefaults d(path());
+    EXPECT_EQ(d.stringValue("journal"), QString("kept"));
+    EXPECT_EQ(d.integerValue("n"), 7);
+    EXPECT_FALSE(d.contains("bad"));
+    EXPECT_EQ(readFile(path() + ".corrupt"), original);
+    EXPECT_TRUE(d.setValue("more", true));
+    EXPECT_EQ(UserDefaults(path()).stringValue("journal"), QString("kept"));
+}
+
+TEST_F(UserDefaultsTest, FileItCannotUseIsNeverWrittenOver) {
+    const QByteArray newer = R"({"kestova.userDefaults":2,"values":{"k":{"future":1}}})";
+    writeFile(path(), newer);
+    {
+        UserDefaults d(path());
+        EXPECT_TRUE(d.keys().isEmpty());
+        QString error;
+        EXPECT_FALSE(d.setValue("k", 1, &error)); // held for this run only
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(d.integerValue("k"), 1);
+        EXPECT_FALSE(d.remove("k"));
+    }
+    EXPECT_EQ(readFile(path()), newer);
+    EXPECT_FALSE(QFile::exists(path() + ".corrupt"));
+
+    // Unreadable: a folder stands where the file should be.
+    QFile::remove(path());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("defaults.json"));
+    UserDefaults d(path());
+    EXPECT_FALSE(d.setValue("k", 1));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_FALSE(QFile::exists(path() + ".corrupt"));
+}
+
+TEST_F(UserDefaultsTest, FailedWriteIsReported) {
+    writeFile(dir.filePath("notAFolder"), "a file where the folder should be");
+    UserDefaults d(dir.filePath("notAFolder/defaults.json"));
+    QString error;
+    EXPECT_FALSE(d.setValue("k", 1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(d.integerValue("k"), 1); // held for this run
+}
+
+TEST_F(UserDefaultsTest, LeftoversOfAnInterruptedSaveAreRemoved) {
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto make = [&](const QString& name, bool old) {
+        writeFile(dir.filePath(name), "{\"kestova.userDefaults\":1,");
+        if (old) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+    };
+    make("defaults.json.aBcDeF", true);  // a save cut short: removed
+    make("defaults.json.XyZwQp", false); // perhaps being written right now
+    make("defaults.json.backup", true);  // a user's own copy
+    make("defaults.json.aBcDeFg", true); // not the save's name
+    UserDefaults d(path());
+    EXPECT_FALSE(QFile::exists(dir.filePath("defaults.json.aBcDeF")));
+    for (const char* kept : {"defaults.json.XyZwQp", "defaults.json.backup", "defaults.json.aBcDeFg"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(kept))) << kept;
 }
 
 } // namespace
