@@ -13,38 +13,38 @@ namespace {
 // Reply envelopes that callers never see.
 struct AccountEnvelope {
     CommunityAccount account;
-    static AccountEnvelope fromJson(CommunityJsonReader& r) { return {r.object<CommunityAccount>("account")}; }
+    static AccountEnvelope fromJson(StrictJsonReader& r) { return {r.object<CommunityAccount>("account")}; }
 };
 struct PokerStatusEnvelope {
     PokerPointsStatus poker;
-    static PokerStatusEnvelope fromJson(CommunityJsonReader& r) { return {r.object<PokerPointsStatus>("poker")}; }
+    static PokerStatusEnvelope fromJson(StrictJsonReader& r) { return {r.object<PokerPointsStatus>("poker")}; }
 };
 struct PokerSettlementEnvelope {
     PokerSettlementReceipt settlement;
-    static PokerSettlementEnvelope fromJson(CommunityJsonReader& r) {
+    static PokerSettlementEnvelope fromJson(StrictJsonReader& r) {
         return {r.object<PokerSettlementReceipt>("settlement")};
     }
 };
 struct ShuihuStatusEnvelope {
     ShuihuCollectionStatus cards;
-    static ShuihuStatusEnvelope fromJson(CommunityJsonReader& r) {
+    static ShuihuStatusEnvelope fromJson(StrictJsonReader& r) {
         return {r.object<ShuihuCollectionStatus>("cards")};
     }
 };
 struct ShuihuDrawEnvelope {
     ShuihuDrawReceipt draw;
-    static ShuihuDrawEnvelope fromJson(CommunityJsonReader& r) { return {r.object<ShuihuDrawReceipt>("draw")}; }
+    static ShuihuDrawEnvelope fromJson(StrictJsonReader& r) { return {r.object<ShuihuDrawReceipt>("draw")}; }
 };
 struct MessagesEnvelope {
     QList<CommunityMessage> messages;
-    static MessagesEnvelope fromJson(CommunityJsonReader& r) { return {r.list<CommunityMessage>("messages")}; }
+    static MessagesEnvelope fromJson(StrictJsonReader& r) { return {r.list<CommunityMessage>("messages")}; }
 };
 struct MessageMutationEnvelope {
     std::optional<CommunityMessage> message;
     std::optional<qint64> pointsBalance;
     std::optional<qint64> remainingCooldown;
     std::optional<QString> error;
-    static MessageMutationEnvelope fromJson(CommunityJsonReader& r) {
+    static MessageMutationEnvelope fromJson(StrictJsonReader& r) {
         MessageMutationEnvelope e;
         e.message = r.optionalObject<CommunityMessage>("message");
         e.pointsBalance = r.optionalInteger("pointsBalance");
@@ -357,14 +357,14 @@ void CommunityAPI::reportMessage(const QString& id, CommunityReportReason reason
         });
 }
 
-CommunityAPI::SessionEnvelope CommunityAPI::SessionEnvelope::fromJson(CommunityJsonReader& r) {
+CommunityAPI::SessionEnvelope CommunityAPI::SessionEnvelope::fromJson(StrictJsonReader& r) {
     SessionEnvelope e;
     e.sessionToken = r.string("sessionToken");
     e.account = r.object<CommunityAccount>("account");
     return e;
 }
 
-CommunityAPI::HeartbeatEnvelope CommunityAPI::HeartbeatEnvelope::fromJson(CommunityJsonReader& r) {
+CommunityAPI::HeartbeatEnvelope CommunityAPI::HeartbeatEnvelope::fromJson(StrictJsonReader& r) {
     HeartbeatEnvelope e;
     e.pointsBalance = r.integer("pointsBalance");
     e.activeSeconds = r.integer("activeSeconds");
@@ -372,21 +372,21 @@ CommunityAPI::HeartbeatEnvelope CommunityAPI::HeartbeatEnvelope::fromJson(Commun
     return e;
 }
 
-CommunityAPI::LedgerEnvelope CommunityAPI::LedgerEnvelope::fromJson(CommunityJsonReader& r) {
+CommunityAPI::LedgerEnvelope CommunityAPI::LedgerEnvelope::fromJson(StrictJsonReader& r) {
     LedgerEnvelope e;
     e.entries = r.list<CommunityLedgerEntry>("entries");
     e.nextCursor = r.optionalString("nextCursor");
     return e;
 }
 
-CommunityAPI::GiftEnvelope CommunityAPI::GiftEnvelope::fromJson(CommunityJsonReader& r) {
+CommunityAPI::GiftEnvelope CommunityAPI::GiftEnvelope::fromJson(StrictJsonReader& r) {
     GiftEnvelope e;
     e.gift = r.object<CommunityGiftReceipt>("gift");
     e.cards = r.optionalObject<ShuihuCollectionStatus>("cards");
     return e;
 }
 
-CommunityAPI::LeaderboardEnvelope CommunityAPI::LeaderboardEnvelope::fromJson(CommunityJsonReader& r) {
+CommunityAPI::LeaderboardEnvelope CommunityAPI::LeaderboardEnvelope::fromJson(StrictJsonReader& r) {
     LeaderboardEnvelope e;
     e.entries = r.list<CommunityLeaderboardEntry>("entries");
     e.me = r.optionalObject<CommunityLeaderboardEntry>("me");

@@ -15,7 +15,7 @@
 
 class ServiceTransport;
 struct ServiceRequest;
-class CommunityJsonReader;
+class StrictJsonReader;
 
 // The client of the points community service: every operation of its JSON
 // wire contract over the safe ServiceTransport.
@@ -45,28 +45,28 @@ public:
     struct SessionEnvelope {
         QString sessionToken;
         CommunityAccount account;
-        static SessionEnvelope fromJson(CommunityJsonReader& reader);
+        static SessionEnvelope fromJson(StrictJsonReader& reader);
     };
     struct HeartbeatEnvelope {
         qint64 pointsBalance = 0;
         qint64 activeSeconds = 0;
         qint64 leaseVersion = 0;
-        static HeartbeatEnvelope fromJson(CommunityJsonReader& reader);
+        static HeartbeatEnvelope fromJson(StrictJsonReader& reader);
     };
     struct LedgerEnvelope {
         QList<CommunityLedgerEntry> entries;
         std::optional<QString> nextCursor;
-        static LedgerEnvelope fromJson(CommunityJsonReader& reader);
+        static LedgerEnvelope fromJson(StrictJsonReader& reader);
     };
     struct GiftEnvelope {
         CommunityGiftReceipt gift;
         std::optional<ShuihuCollectionStatus> cards;
-        static GiftEnvelope fromJson(CommunityJsonReader& reader);
+        static GiftEnvelope fromJson(StrictJsonReader& reader);
     };
     struct LeaderboardEnvelope {
         QList<CommunityLeaderboardEntry> entries;
         std::optional<CommunityLeaderboardEntry> me;
-        static LeaderboardEnvelope fromJson(CommunityJsonReader& reader);
+        static LeaderboardEnvelope fromJson(StrictJsonReader& reader);
     };
     // What a successful post returns.
     struct PostedMessage {

@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-CommunityAccount CommunityAccount::fromJson(CommunityJsonReader& r) {
+CommunityAccount CommunityAccount::fromJson(StrictJsonReader& r) {
     CommunityAccount a;
     a.id = r.string("id");
     a.nickname = r.string("nickname");
@@ -23,7 +23,7 @@ QJsonObject CommunityAccount::toJson() const {
             {"leaderboardVisible", leaderboardVisible}};
 }
 
-PokerPointsStatus PokerPointsStatus::fromJson(CommunityJsonReader& r) {
+PokerPointsStatus PokerPointsStatus::fromJson(StrictJsonReader& r) {
     PokerPointsStatus s;
     s.pointsBalance = r.integer("pointsBalance");
     s.dailyWon = r.integer("dailyWon");
@@ -44,7 +44,7 @@ PokerPointsStatus PokerSettlementReceipt::status() const {
     return {pointsBalance, dailyWon, dailyLimit, dailyRemaining, dayKey, resetsAt};
 }
 
-PokerSettlementReceipt PokerSettlementReceipt::fromJson(CommunityJsonReader& r) {
+PokerSettlementReceipt PokerSettlementReceipt::fromJson(StrictJsonReader& r) {
     PokerSettlementReceipt s;
     s.handId = r.string("handId");
     s.requestedDelta = r.integer("requestedDelta");
@@ -68,7 +68,7 @@ QJsonObject PokerSettlementReceipt::toJson() const {
     return o;
 }
 
-CommunityLeaderboardEntry CommunityLeaderboardEntry::fromJson(CommunityJsonReader& r) {
+CommunityLeaderboardEntry CommunityLeaderboardEntry::fromJson(StrictJsonReader& r) {
     CommunityLeaderboardEntry e;
     e.rank = r.integer("rank");
     e.publicId = r.string("publicId");
@@ -90,7 +90,7 @@ bool CommunityLedgerEntry::isReceivedGift() const {
     return kind == QLatin1String("gift_points_received") || kind == QLatin1String("gift_card_received");
 }
 
-CommunityLedgerEntry CommunityLedgerEntry::fromJson(CommunityJsonReader& r) {
+CommunityLedgerEntry CommunityLedgerEntry::fromJson(StrictJsonReader& r) {
     CommunityLedgerEntry e;
     e.id = r.string("id");
     e.kind = r.string("kind");
@@ -123,7 +123,7 @@ std::optional<CommunityGiftType> communityGiftTypeFromRawValue(const QString& ra
     return std::nullopt;
 }
 
-CommunityGiftReceipt CommunityGiftReceipt::fromJson(CommunityJsonReader& r) {
+CommunityGiftReceipt CommunityGiftReceipt::fromJson(StrictJsonReader& r) {
     CommunityGiftReceipt g;
     g.id = r.string("id");
     const QString type = r.string("giftType");
@@ -159,7 +159,7 @@ QString CommunityMessage::displayName() const {
     return trimmed.isEmpty() ? QStringLiteral("匿名用户 / Anonymous") : trimmed;
 }
 
-CommunityMessage CommunityMessage::fromJson(CommunityJsonReader& r) {
+CommunityMessage CommunityMessage::fromJson(StrictJsonReader& r) {
     CommunityMessage m;
     m.id = r.string("id");
     m.roomId = r.string("roomId");

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class CommunityJsonReader;
+class StrictJsonReader;
 
 // The plain value records that the points service and the rest of the
 // application exchange. JSON keys are the field names; equality compares
@@ -22,7 +22,7 @@ struct CommunityAccount {
     qint64 pointsEarnedTotal = 0;
     bool leaderboardVisible = false;
 
-    static CommunityAccount fromJson(CommunityJsonReader& reader);
+    static CommunityAccount fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const CommunityAccount&, const CommunityAccount&) = default;
 };
@@ -36,7 +36,7 @@ struct PokerPointsStatus {
     QString dayKey;
     QDateTime resetsAt;
 
-    static PokerPointsStatus fromJson(CommunityJsonReader& reader);
+    static PokerPointsStatus fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const PokerPointsStatus&, const PokerPointsStatus&) = default;
 };
@@ -55,7 +55,7 @@ struct PokerSettlementReceipt {
 
     // The allowance as it stands after the settlement.
     PokerPointsStatus status() const;
-    static PokerSettlementReceipt fromJson(CommunityJsonReader& reader);
+    static PokerSettlementReceipt fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const PokerSettlementReceipt&, const PokerSettlementReceipt&) = default;
 };
@@ -70,7 +70,7 @@ struct CommunityLeaderboardEntry {
     bool isCurrentUser = false;
 
     const QString& identity() const { return publicId; }
-    static CommunityLeaderboardEntry fromJson(CommunityJsonReader& reader);
+    static CommunityLeaderboardEntry fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const CommunityLeaderboardEntry&, const CommunityLeaderboardEntry&) = default;
 };
@@ -90,7 +90,7 @@ struct CommunityLedgerEntry {
     bool isGift() const { return kind.startsWith(QLatin1String("gift_")); }
     // "gift_points_received" or "gift_card_received".
     bool isReceivedGift() const;
-    static CommunityLedgerEntry fromJson(CommunityJsonReader& reader);
+    static CommunityLedgerEntry fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const CommunityLedgerEntry&, const CommunityLedgerEntry&) = default;
 };
@@ -115,7 +115,7 @@ struct CommunityGiftReceipt {
     QDateTime createdAt;
 
     const QString& identity() const { return id; }
-    static CommunityGiftReceipt fromJson(CommunityJsonReader& reader);
+    static CommunityGiftReceipt fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const CommunityGiftReceipt&, const CommunityGiftReceipt&) = default;
 };
@@ -142,7 +142,7 @@ struct CommunityMessage {
     const QString& identity() const { return id; }
     // The trimmed nickname, or "匿名用户 / Anonymous" when that is empty.
     QString displayName() const;
-    static CommunityMessage fromJson(CommunityJsonReader& reader);
+    static CommunityMessage fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const CommunityMessage&, const CommunityMessage&) = default;
 };

@@ -12,7 +12,7 @@ QJsonArray toJson(const QList<ShuihuCollectionEntry>& entries) {
 
 }  // namespace
 
-ShuihuCollectionEntry ShuihuCollectionEntry::fromJson(CommunityJsonReader& r) {
+ShuihuCollectionEntry ShuihuCollectionEntry::fromJson(StrictJsonReader& r) {
     ShuihuCollectionEntry e;
     e.cardId = r.integer("cardId");
     e.copies = r.integer("copies");
@@ -29,7 +29,7 @@ qint64 ShuihuCollectionStatus::copies(qint64 cardId) const {
     return 0;
 }
 
-ShuihuCollectionStatus ShuihuCollectionStatus::fromJson(CommunityJsonReader& r) {
+ShuihuCollectionStatus ShuihuCollectionStatus::fromJson(StrictJsonReader& r) {
     ShuihuCollectionStatus s;
     s.pointsBalance = r.integer("pointsBalance");
     s.drawsUsed = r.integer("drawsUsed");
@@ -62,7 +62,7 @@ ShuihuCollectionStatus ShuihuDrawReceipt::status() const {
             resetsAt,      uniqueCount, totalCopies, rewardClaimed,  collection};
 }
 
-ShuihuDrawReceipt ShuihuDrawReceipt::fromJson(CommunityJsonReader& r) {
+ShuihuDrawReceipt ShuihuDrawReceipt::fromJson(StrictJsonReader& r) {
     ShuihuDrawReceipt d;
     d.cardId = r.integer("cardId");
     d.isNew = r.flag("isNew");

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-class CommunityJsonReader;
+class StrictJsonReader;
 
 // The Shuihu hero card records that the points service exchanges. Every
 // field is required; equality compares every field in order.
@@ -15,7 +15,7 @@ struct ShuihuCollectionEntry {
     qint64 cardId = 0;
     qint64 copies = 0;
 
-    static ShuihuCollectionEntry fromJson(CommunityJsonReader& reader);
+    static ShuihuCollectionEntry fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const ShuihuCollectionEntry&, const ShuihuCollectionEntry&) = default;
 };
@@ -37,7 +37,7 @@ struct ShuihuCollectionStatus {
     qint64 copies(qint64 cardId) const;
     bool owns(qint64 cardId) const { return copies(cardId) > 0; }
 
-    static ShuihuCollectionStatus fromJson(CommunityJsonReader& reader);
+    static ShuihuCollectionStatus fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const ShuihuCollectionStatus&, const ShuihuCollectionStatus&) = default;
 };
@@ -64,7 +64,7 @@ struct ShuihuDrawReceipt {
     // The collection as it stands after the draw.
     ShuihuCollectionStatus status() const;
 
-    static ShuihuDrawReceipt fromJson(CommunityJsonReader& reader);
+    static ShuihuDrawReceipt fromJson(StrictJsonReader& reader);
     QJsonObject toJson() const;
     friend bool operator==(const ShuihuDrawReceipt&, const ShuihuDrawReceipt&) = default;
 };

@@ -51,7 +51,7 @@ CardCollectionStatus readStatus(StrictJsonReader& json) {
     status.drawsUsed = json.integer("drawsUsed");
     status.dailyLimit = json.integer("dailyLimit");
     status.drawsRemaining = json.integer("drawsRemaining");
-    status.dayKey = json.text("dayKey");
+    status.dayKey = json.string("dayKey");
     status.resetsAt = json.integer("resetsAt");
     status.uniqueCount = json.integer("uniqueCount");
     status.totalCopies = json.integer("totalCopies");
@@ -59,7 +59,7 @@ CardCollectionStatus readStatus(StrictJsonReader& json) {
     status.drawCost = json.optionalInteger("drawCost");
     status.totalCards = json.optionalInteger("totalCards");
     status.rewardedYears = json.optionalList("rewardedYears", strictJsonInteger);
-    status.rewardClaimed = json.optionalBoolean("rewardClaimed");
+    status.rewardClaimed = json.optionalFlag("rewardClaimed");
     return status;
 }
 
@@ -101,11 +101,11 @@ std::optional<CardDrawResult> CardDrawResult::fromJson(const QJsonValue& value) 
     StrictJsonReader json(value);
     CardDrawResult draw;
     draw.cardId = json.integer("cardId");
-    draw.isNew = json.boolean("isNew");
+    draw.isNew = json.flag("isNew");
     draw.copies = json.integer("copies");
     draw.cost = json.integer("cost");
     draw.status = readStatus(json);
-    draw.rewardGranted = json.boolean("rewardGranted");
+    draw.rewardGranted = json.flag("rewardGranted");
     draw.rewardAmount = json.integer("rewardAmount");
     if (!json.ok())
         return std::nullopt;

@@ -27,10 +27,10 @@ std::optional<KestovaSpiderCard> KestovaSpiderCard::fromJson(const QJsonValue& v
     card.suit = json.optionalRecord("suit", suitFromJson);
     const std::optional<qint64> rank = json.optionalInteger("rank");
     if (rank && (*rank < 1 || *rank > 13))
-        json.fail();
+        json.fail(QStringLiteral("rank"), QStringLiteral("is not between 1 and 13"));
     else if (rank)
         card.rank = int(*rank);
-    card.faceUp = json.boolean("faceUp");
+    card.faceUp = json.flag("faceUp");
     if (!json.ok())
         return std::nullopt;
     return card;
@@ -39,8 +39,8 @@ std::optional<KestovaSpiderCard> KestovaSpiderCard::fromJson(const QJsonValue& v
 std::optional<KestovaSpiderGame> KestovaSpiderGame::fromJson(const QJsonValue& value) {
     StrictJsonReader json(value);
     KestovaSpiderGame game;
-    game.id = json.text("id");
-    game.status = json.text("status");
+    game.id = json.string("id");
+    game.status = json.string("status");
     game.version = json.integer("version");
     game.stake = json.optionalInteger("stake");
     game.winReward = json.optionalInteger("winReward");
@@ -78,7 +78,7 @@ std::optional<KestovaSpiderStatus> KestovaSpiderStatus::fromJson(const QJsonValu
     status.dailyWins = json.optionalInteger("dailyWins");
     status.dailyWinLimit = json.optionalInteger("dailyWinLimit");
     status.dailyWinsRemaining = json.optionalInteger("dailyWinsRemaining");
-    status.dayKey = json.optionalText("dayKey");
+    status.dayKey = json.optionalString("dayKey");
     status.dailyResetsAt = json.optionalInteger("dailyResetsAt");
     status.game = json.optionalRecord("game", KestovaSpiderGame::fromJson);
     if (!json.ok() || (status.dailyResetsAt && !isTimeInRange(*status.dailyResetsAt)))
@@ -88,8 +88,8 @@ std::optional<KestovaSpiderStatus> KestovaSpiderStatus::fromJson(const QJsonValu
 
 std::optional<KestovaSpiderAction> KestovaSpiderAction::fromJson(const QJsonValue& value) {
     StrictJsonReader json(value);
-    KestovaSpiderAction action{json.text("type"), json.integer("cost"), json.integer("reward"),
-                               json.optionalBoolean("won")};
+    KestovaSpiderAction action{json.string("type"), json.integer("cost"), json.integer("reward"),
+                               json.optionalFlag("won")};
     if (!json.ok())
         return std::nullopt;
     return action;
@@ -97,7 +97,7 @@ std::optional<KestovaSpiderAction> KestovaSpiderAction::fromJson(const QJsonValu
 
 std::optional<KestovaSpiderWelcome> KestovaSpiderWelcome::fromJson(const QJsonValue& value) {
     StrictJsonReader json(value);
-    KestovaSpiderWelcome welcome{json.boolean("granted"), json.integer("points")};
+    KestovaSpiderWelcome welcome{json.flag("granted"), json.integer("points")};
     if (!json.ok())
         return std::nullopt;
     return welcome;
