@@ -90,12 +90,6 @@ QString diskCleanupDisplayPath(const std::optional<QString>& rootFolder, const Q
     return candidatePath.section(QLatin1Char('/'), -1);
 }
 
-double diskCleanupUsedPercent(quint64 totalBytes, quint64 availableBytes) {
-    if (totalBytes == 0) return 0;
-    const quint64 used = availableBytes >= totalBytes ? 0 : totalBytes - availableBytes;
-    return double(used) / double(totalBytes) * 100.0;
-}
-
 QString diskUsageRingPercentText(double usedPercent) {
     // Not a figure a disk reports; shown as a dash rather than a number.
     if (!std::isfinite(usedPercent)) return QStringLiteral("--%");

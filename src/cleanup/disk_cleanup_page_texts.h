@@ -46,8 +46,6 @@ QString diskCleanupItemCountText(int count);
 // last name outside it, its full path when no folder is granted.
 QString diskCleanupDisplayPath(const std::optional<QString>& rootFolder, const QString& candidatePath);
 
-// Share of the disk in use, in percent; 0 for a disk that reports no size.
-double diskCleanupUsedPercent(quint64 totalBytes, quint64 availableBytes);
 // The ring's label ("63%") and its arc as a fraction of the circle (0 to 1).
 QString diskUsageRingPercentText(double usedPercent);
 double diskUsageRingFraction(double usedPercent);

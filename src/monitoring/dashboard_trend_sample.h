@@ -10,7 +10,7 @@ struct DashboardTrendSample {
     QDateTime timestamp;
     std::optional<double> cpuUsage;
     std::optional<double> memoryUsedPercent;
-    std::optional<double> diskUsedPercent; // always set; 0 when the disk reports no total
+    std::optional<double> diskUsedPercent; // always set: DiskCapacity::usedPercent()
     std::optional<quint64> diskReadBytesPerSecond;
     std::optional<quint64> diskWriteBytesPerSecond;
     // The rates against a full scale of 100 MiB/s, capped at 100.

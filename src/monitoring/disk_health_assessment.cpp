@@ -17,13 +17,25 @@ std::optional<quint64> reportedSum(std::optional<quint64> a, std::optional<quint
 
 } // namespace
 
+double DiskCapacity::usedPercent() const {
+    // df's rounding: whole percents, up. 128-bit so that used × 100 never
+    // wraps; byte counts give the same share as df's block counts.
+    const unsigned __int128 used =
+        usedBytes.value_or(totalBytes > availableBytes ? totalBytes - availableBytes : 0);
+    const unsigned __int128 whole = used + availableBytes;
+    if (whole == 0)
+        return 0;
+    const unsigned __int128 hundredfold = used * 100;
+    return double(hundredfold / whole + (hundredfold % whole != 0 ? 1 : 0));
+}
+
 DiskHealthAssessment DiskCapacity::healthAssessment() const {
     DiskHealthAssessment result;
     qint64 total = 65;
     if (totalBytes > 0) {
-        double freePercent = double(availableBytes) / double(totalBytes) * 100.0;
-        if (freePercent > 100.0)
-            freePercent = 100.0;
+        // The complement of the used share shown everywhere. Being whole, it
+        // falls in the same band as the exact free share would.
+        const double freePercent = 100.0 - usedPercent();
         result.freePercent = freePercent;
         total = freePercent < 5 ? 60 : freePercent < 10 ? 72 : freePercent < 15 ? 82 : freePercent < 20 ? 92 : 100;
         ++result.signalCount;
@@ -50,6 +62,10 @@ DiskHealthAssessment DiskCapacity::healthAssessment() const {
     } else {
         total -= 5;
     }
+
+    // A drive that predicts its own failure is at risk whatever else it says.
+    if (health.smartFailing.value_or(false))
+        total -= 45;
 
     result.score = total < 0 ? 0 : total;
     result.level = total >= 85 ? DiskHealthLevel::good

@@ -12,6 +12,3 @@
 // sorted by name.
 QStringList physicalBlockDeviceNames(const QString& sysRoot);
 
-// The subset that is built into the machine: neither removable nor attached
-// through USB.
-QStringList internalBlockDeviceNames(const QString& sysRoot);

@@ -71,11 +71,7 @@ DashboardTrendSample dashboardTrendSample(const SystemSnapshot& sample, const Co
     t.timestamp = sample.timestamp;
     t.cpuUsage = sample.cpuUsage;
     t.memoryUsedPercent = sample.memoryUsedPercent;
-    const DiskCapacity& disk = sample.diskCapacity;
-    t.diskUsedPercent = disk.totalBytes == 0
-                            ? 0.0
-                            : double(disk.totalBytes - std::min(disk.availableBytes, disk.totalBytes)) /
-                                  double(disk.totalBytes) * 100.0;
+    t.diskUsedPercent = sample.diskCapacity.usedPercent();
     t.diskReadBytesPerSecond = sample.diskIO.readBytesPerSecond;
     t.diskWriteBytesPerSecond = sample.diskIO.writeBytesPerSecond;
     t.diskReadActivityPercent = activityPercent(sample.diskIO.readBytesPerSecond);

@@ -32,14 +32,28 @@ struct DiskHealthSnapshot {
     std::optional<quint64> readRetries;
     std::optional<quint64> writeRetries;
     QString sourceDescription;
+    // The drive's own verdict (SMART overall status, failing attributes or
+    // an NVMe critical warning); absent when the drive gives none.
+    std::optional<bool> smartFailing;
 
     friend bool operator==(const DiskHealthSnapshot&, const DiskHealthSnapshot&) = default;
 };
 
+// Sizes as `df` shows them: the volume's size, the space the user may still
+// fill, and the space in use.
 struct DiskCapacity {
     quint64 totalBytes = 0;     // 0 when not reported
     quint64 availableBytes = 0; // 0 when not reported
     DiskHealthSnapshot health;
+    // Size less free blocks, so that blocks reserved for root count neither
+    // as used nor as available. Absent when the volume gives only the size
+    // and the available space: then it is their difference.
+    std::optional<quint64> usedBytes = {};
+
+    // The share in use as `df` prints it: used / (used + available) in
+    // percent, rounded up to a whole number; 0 when neither is reported.
+    // Every view of the disk and the free-space score derive from it.
+    double usedPercent() const;
 
     DiskHealthAssessment healthAssessment() const;
 

@@ -64,8 +64,10 @@ TEST(SurfaceMetrics, DiskAndQuotaBands) {
         SystemColor tint;
     };
     const DiskCase disks[] = {
-        {104, "90%", "Disk 90%", SystemColor::orange}, // 89.6 used
-        {254, "75%", "Disk 75%", SystemColor::green},  // 74.6 used
+        // The tint follows the whole percent shown, which rounds up like df.
+        {104, "90%", "Disk 90%", SystemColor::red},    // 89.6 used
+        {254, "75%", "Disk 75%", SystemColor::orange}, // 74.6 used
+        {260, "74%", "Disk 74%", SystemColor::green},
         {250, "75%", "Disk 75%", SystemColor::orange},
         {100, "90%", "Disk 90%", SystemColor::red},
         {1500, "0%", "Disk 0%", SystemColor::green}, // more available than total

@@ -69,10 +69,6 @@ TEST(DiskCleanupPageTexts, DisplayPathIsRelativeToTheGrantedFolder) {
 }
 
 TEST(DiskCleanupPageTexts, UsedPercentAndRing) {
-    EXPECT_DOUBLE_EQ(diskCleanupUsedPercent(0, 0), 0);
-    EXPECT_DOUBLE_EQ(diskCleanupUsedPercent(100, 150), 0);  // more free than total
-    EXPECT_DOUBLE_EQ(diskCleanupUsedPercent(800, 300), 62.5);
-
     struct Case {
         double percent;
         const char* text;

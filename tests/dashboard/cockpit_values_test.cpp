@@ -198,6 +198,15 @@ TEST(CockpitValues, DiskHealthSignals) {
     EXPECT_EQ(panel.tiles[2].detail, "读 -- · 写 0 · 重试 4 / R · W · retries");
     EXPECT_EQ(panel.tiles[3].value, "不支持 / Unsupported");
     EXPECT_EQ(panel.tiles[3].tint, PlatformColors::secondary());
+    disk.health.smartCapable = true;
+    EXPECT_EQ(diskHealthPanelFields(disk).tiles[3].value, "可识别 / Detected");
+    EXPECT_EQ(diskHealthPanelFields(disk).tiles[3].tint, DashboardPalette::cyan());
+    disk.health.smartFailing = true;
+    panel = diskHealthPanelFields(disk);
+    EXPECT_EQ(panel.tiles[3].value, "故障预警 / Failing");
+    EXPECT_EQ(panel.tiles[3].tint, DashboardPalette::red());
+    EXPECT_EQ(panel.score.status, "风险 / At Risk");
+    disk.health.smartFailing = false;
 
     disk.health.readErrors = 2;
     disk.health.writeErrors = 1;

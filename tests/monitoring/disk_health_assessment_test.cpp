@@ -26,6 +26,16 @@ DiskCapacity capacity(quint64 total, quint64 available, Counts counts) {
     return c;
 }
 
+DiskCapacity withUsed(DiskCapacity c, quint64 used) {
+    c.usedBytes = used;
+    return c;
+}
+
+DiskCapacity failing(DiskCapacity c, bool isFailing = true) {
+    c.health.smartFailing = isFailing;
+    return c;
+}
+
 const Counts clean{false, 0, 0, 0, 0};
 constexpr quint64 kMax = std::numeric_limits<quint64>::max();
 
@@ -44,7 +54,7 @@ TEST(DiskHealthAssessmentTest, Table) {
         {"half free, all clean", capacity(1000, 500, clean), 100, L::good, 4, 50},
         {"half free, no disk counters (total 85)", capacity(1000, 500, {false}), 85, L::good, 2, 50},
         {"12% free", capacity(100, 12, clean), 82, L::attention, 4, 12},
-        {"just under 5%", capacity(10000, 499, clean), 60, L::atRisk, 4, 4.99},
+        {"just under 5%: 95.01 % used shows as 96", capacity(10000, 499, clean), 60, L::atRisk, 4, 4},
         {"exactly 5%", capacity(100, 5, clean), 72, L::attention, 4, 5},
         {"exactly 10%", capacity(100, 10, clean), 82, L::attention, 4, 10},
         {"exactly 15%", capacity(100, 15, clean), 92, L::good, 4, 15},
@@ -62,6 +72,11 @@ TEST(DiskHealthAssessmentTest, Table) {
         {"total 65", capacity(0, 0, clean), 65, L::attention, 3, 0},
         {"total 64", capacity(100, 5, {std::nullopt, 0, 0, 0, 0}), 64, L::atRisk, 3, 5},
         {"sums saturate", capacity(100, 50, {false, kMax, kMax, kMax, kMax}), 35, L::atRisk, 4, 50},
+        {"drive predicts its failure", failing(capacity(100, 50, clean)), 55, L::atRisk, 4, 50},
+        {"drive says it is fine", failing(capacity(100, 50, clean), false), 100, L::good, 4, 50},
+        // 1000 blocks, 50 reserved for root: 240 used, 710 available → 26 % used.
+        {"root reserve", withUsed(capacity(1000, 710, clean), 240), 100, L::good, 4, 74},
+        {"root reserve, 82 % used", withUsed(capacity(1000, 171, clean), 779), 92, L::good, 4, 18},
     };
     for (const auto& c : cases) {
         const DiskHealthAssessment a = c.capacity.healthAssessment();
@@ -70,6 +85,28 @@ TEST(DiskHealthAssessmentTest, Table) {
         EXPECT_EQ(a.signalCount, c.signalGroups) << c.name;
         EXPECT_NEAR(a.freePercent, c.freePercent, 1e-9) << c.name;
     }
+}
+
+TEST(DiskUsedPercentTest, RoundedUpLikeDf) {
+    const struct {
+        DiskCapacity capacity;
+        double percent;
+    } cases[] = {
+        {capacity(0, 0, {}), 0},
+        {withUsed(capacity(0, 0, {}), 0), 0},
+        {capacity(100, 100, {}), 0},
+        {capacity(100, 150, {}), 0}, // more available than the size
+        {capacity(1000, 999, {}), 1}, // 0.1 % shows as 1 %
+        {capacity(1000, 500, {}), 50},
+        {capacity(1000, 1, {}), 100}, // 99.9 %
+        {withUsed(capacity(1000, 710, {}), 240), 26},
+        {withUsed(capacity(0, 0, {}), 5), 100}, // a full disk reporting no size
+        {withUsed(capacity(kMax, kMax / 2, {}), kMax / 2), 50}, // no overflow
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.capacity.usedPercent(), c.percent)
+            << c.capacity.totalBytes << " " << c.capacity.availableBytes << " "
+            << c.capacity.usedBytes.value_or(0);
 }
 
 } // namespace

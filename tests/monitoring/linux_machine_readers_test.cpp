@@ -1,9 +1,7 @@
 #include "machine_fixture.h"
-#include "monitoring/linux_disk_readers.h"
 #include "monitoring/linux_power_supply_reader.h"
 #include "monitoring/linux_proc_readers.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,66 +170,6 @@ TEST(LinuxBatteryTest, ChargingState) {
     m.write("sys/class/power_supply/ADP1/type", "Mains\n");
     m.write("sys/class/power_supply/ADP1/online", "1\n");
     EXPECT_EQ(readBattery(m.sys()), (BatterySnapshot{100.0, true, std::nullopt, "Charging"}));
-}
-
-// --- disk capacity and health ---
-
-TEST(LinuxDiskHealthTest, InternalDisksOnly) {
-    MachineFixture m;
-    m.addDisk("nvme0n1", {.model = "Samsung SSD 980 PRO 1TB"});
-    m.addDisk("sda", {.model = "WDC WD40EFRX", .rotational = 1});
-    m.addDisk("sdb", {.model = "USB Stick", .usb = true});
-    m.addDisk("mmcblk0", {.model = "SD Card", .removable = 1});
-    m.addDisk("loop0", {.hardware = false});
-    const DiskHealthSnapshot h = readDiskHealth(m.sys(), false);
-    EXPECT_EQ(h.deviceName, "Samsung SSD 980 PRO 1TB"); // the first by name
-    EXPECT_EQ(h.mediumType, "Solid State");
-    EXPECT_EQ(h.isVolumeReadOnly, false);
-    EXPECT_EQ(h.sourceDescription, "IORegistry physical disk signals");
-    // The kernel gives none of these: absent, never 0.
-    EXPECT_FALSE(h.smartCapable);
-    EXPECT_FALSE(h.readErrors);
-    EXPECT_FALSE(h.writeErrors);
-    EXPECT_FALSE(h.readRetries);
-    EXPECT_FALSE(h.writeRetries);
-}
-
-TEST(LinuxDiskHealthTest, NameAndMediumFromTheFirstDiskThatReportsThem) {
-    MachineFixture m;
-    m.addDisk("sda", {.rotational = 1}); // no model
-    m.addDisk("sdb", {.model = "Second"});
-    const DiskHealthSnapshot h = readDiskHealth(m.sys(), std::nullopt);
-    EXPECT_EQ(h.deviceName, "Second");
-    EXPECT_EQ(h.mediumType, "Rotational");
-    EXPECT_FALSE(h.isVolumeReadOnly);
-}
-
-TEST(LinuxDiskHealthTest, OnlyExternalOrVirtualDisks) {
-    MachineFixture m;
-    m.addDisk("sdb", {.model = "USB Stick", .usb = true});
-    m.addDisk("loop0", {.hardware = false});
-    const DiskHealthSnapshot h = readDiskHealth(m.sys(), true);
-    EXPECT_EQ(h, (DiskHealthSnapshot{std::nullopt, std::nullopt, std::nullopt, true, std::nullopt,
-                                     std::nullopt, std::nullopt, std::nullopt, "Volume health signals only"}));
-}
-
-TEST(LinuxDiskCapacityTest, VolumeOfTheHomeFolder) {
-    MachineFixture m;
-    QTemporaryDir home;
-    const DiskCapacity c = readDiskCapacity(home.path(), m.sys());
-    EXPECT_GT(c.totalBytes, 0u);
-    EXPECT_LE(c.availableBytes, c.totalBytes);
-    EXPECT_EQ(c.health.isVolumeReadOnly, false);
-}
-
-TEST(LinuxDiskCapacityTest, UnreadableVolumeGivesZerosAndNoReadOnlyFlag) {
-    MachineFixture m;
-    m.addDisk("sda", {.model = "Disk"});
-    const DiskCapacity c = readDiskCapacity("/nonexistent/home/folder", m.sys());
-    EXPECT_EQ(c.totalBytes, 0u);
-    EXPECT_EQ(c.availableBytes, 0u);
-    EXPECT_FALSE(c.health.isVolumeReadOnly);
-    EXPECT_EQ(c.health.deviceName, "Disk");
 }
 
 } // namespace

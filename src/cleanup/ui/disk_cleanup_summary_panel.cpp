@@ -182,8 +182,7 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
 }
 
 void DiskCleanupSummaryPanel::refreshDiskUsage() {
-    const DiskCapacity& capacity = m_state.system().diskCapacity;
-    m_ring->setUsedPercent(diskCleanupUsedPercent(capacity.totalBytes, capacity.availableBytes));
+    m_ring->setUsedPercent(m_state.system().diskCapacity.usedPercent());
 }
 
 void DiskCleanupSummaryPanel::refresh() {

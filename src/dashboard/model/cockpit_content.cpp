@@ -144,9 +144,15 @@ DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, CockpitThe
                               : *readOnly ? DashboardPalette::red()
                                           : DashboardPalette::green();
     const std::optional<bool> smart = health.smartCapable;
-    const QString smartValue = !smart ? QString::fromUtf8(kUnknownDisplayText)
-                               : *smart ? QStringLiteral("可识别 / Detected")
-                                        : QStringLiteral("不支持 / Unsupported");
+    // A drive that predicts its own failure says so on its tile.
+    const bool smartFailing = health.smartFailing.value_or(false);
+    const QString smartValue = smartFailing ? QStringLiteral("故障预警 / Failing")
+                               : !smart     ? QString::fromUtf8(kUnknownDisplayText)
+                               : *smart     ? QStringLiteral("可识别 / Detected")
+                                            : QStringLiteral("不支持 / Unsupported");
+    const QColor smartTint = smartFailing            ? DashboardPalette::red()
+                             : smart.value_or(false) ? DashboardPalette::cyan()
+                                                     : PlatformColors::secondary(theme);
 
     return {
         sportMode ? QString() : diskHealthSubtitle(disk),
@@ -162,8 +168,7 @@ DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, CockpitThe
              QStringLiteral("waveform.path.ecg"), ioErrorTint(health, theme)},
             {QStringLiteral("SMART 接口 / Interface"), smartValue,
              QStringLiteral("完整自检需系统权限 / Full self-test needs system access"),
-             QStringLiteral("checkmark.shield"),
-             smart.value_or(false) ? DashboardPalette::cyan() : PlatformColors::secondary(theme)},
+             QStringLiteral("checkmark.shield"), smartTint},
         }},
     };
 }

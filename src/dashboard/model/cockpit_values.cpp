@@ -17,9 +17,7 @@ std::optional<double> percentFraction(std::optional<double> percent) {
 }
 
 double diskUsedPercent(const DiskCapacity& disk) {
-    if (disk.totalBytes == 0) return 0;
-    const quint64 used = disk.totalBytes > disk.availableBytes ? disk.totalBytes - disk.availableBytes : 0;
-    return double(used) / double(disk.totalBytes) * 100.0;
+    return disk.usedPercent();
 }
 
 QString roundedPercentText(double percent) {

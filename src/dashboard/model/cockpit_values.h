@@ -18,8 +18,7 @@
 // within 0...1.
 std::optional<double> percentFraction(std::optional<double> percent);
 
-// Used share of the disk in percent; 0 when the total is 0 or the available
-// bytes exceed it.
+// Used share of the disk in percent as `df` gives it (DiskCapacity::usedPercent).
 double diskUsedPercent(const DiskCapacity& disk);
 // A real rounded half away from zero, followed by "%".
 QString roundedPercentText(double percent);
