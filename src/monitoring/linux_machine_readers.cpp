@@ -14,11 +14,11 @@ bool onMainThread() {
     return !application || QThread::currentThread() == application->thread();
 }
 
-DriveSmartLookup udisks2Lookup(const std::optional<QDBusConnection>& bus) {
-    return [bus](quint64 deviceNumber) -> std::optional<UDisks2DriveSmart> {
+DriveSmartLookup udisks2Lookup(const std::optional<QDBusConnection>& bus, const QString& service) {
+    return [bus, service](quint64 deviceNumber) -> std::optional<UDisks2DriveSmart> {
         if (onMainThread())
             return std::nullopt;
-        return UDisks2::driveSmart(bus ? *bus : QDBusConnection::systemBus(), deviceNumber,
+        return UDisks2::driveSmart(bus ? *bus : QDBusConnection::systemBus(), service, deviceNumber,
                                    kUDisks2CallTimeoutMs);
     };
 }
@@ -30,7 +30,7 @@ SystemMonitor::Sources linuxMachineSources(LinuxMachineRoots roots, std::functio
         roots.home = QDir::homePath();
     if (!now)
         now = [] { return QDateTime::currentDateTimeUtc(); };
-    const DiskReaderSources disk{roots.home, roots.sys, roots.proc, roots.volume, udisks2Lookup(roots.udisksBus)};
+    const DiskReaderSources disk{roots.home, roots.sys, roots.proc, roots.volume, udisks2Lookup(roots.udisksBus, roots.udisksService)};
     SystemMonitor::Sources s;
     s.now = now;
     s.cpuTicksProvider = [roots] { return readCPUTicks(roots.proc); };

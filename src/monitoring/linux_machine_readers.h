@@ -18,6 +18,7 @@ struct LinuxMachineRoots {
     // Where UDisks2 is asked for the disks' SMART state; the system bus when
     // not given.
     std::optional<QDBusConnection> udisksBus;
+    QString udisksService = QString::fromLatin1(UDisks2::kService);
     // statvfs when empty.
     std::function<std::optional<VolumeFigures>(const QString&)> volume;
 };

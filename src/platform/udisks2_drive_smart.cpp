@@ -28,10 +28,10 @@ void registerTypes() {
 
 // A call that never lets the service start a polkit dialog: no interactive
 // authorization flag, no auto-start of a service that is not running.
-std::optional<QDBusMessage> call(const QDBusConnection& bus, const QString& path, const QString& interface,
-                                 const QString& member, const QVariantList& arguments, int timeoutMs) {
-    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(UDisks2::kService), path,
-                                                          interface, member);
+std::optional<QDBusMessage> call(const QDBusConnection& bus, const QString& service, const QString& path,
+                                 const QString& interface, const QString& member, const QVariantList& arguments,
+                                 int timeoutMs) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, member);
     message.setArguments(arguments);
     message.setAutoStartService(false);
     message.setInteractiveAuthorizationAllowed(false);
@@ -74,8 +74,9 @@ UDisks2DriveSmart::NVMe nvmeOf(const QVariantMap& p) {
 
 // The media and data integrity errors of the controller's health log, which
 // the service keeps from its own polling.
-std::optional<quint64> nvmeMediaErrors(const QDBusConnection& bus, const QString& drivePath, int timeoutMs) {
-    const auto reply = call(bus, drivePath, kNVMeInterface, QStringLiteral("SmartGetAttributes"),
+std::optional<quint64> nvmeMediaErrors(const QDBusConnection& bus, const QString& service, const QString& drivePath,
+                                       int timeoutMs) {
+    const auto reply = call(bus, service, drivePath, kNVMeInterface, QStringLiteral("SmartGetAttributes"),
                             {QVariant::fromValue(QVariantMap())}, timeoutMs);
     if (!reply)
         return std::nullopt;
@@ -91,14 +92,15 @@ std::optional<quint64> nvmeMediaErrors(const QDBusConnection& bus, const QString
 
 namespace UDisks2 {
 
-std::optional<UDisks2DriveSmart> driveSmart(const QDBusConnection& bus, quint64 deviceNumber, int timeoutMs) {
+std::optional<UDisks2DriveSmart> driveSmart(const QDBusConnection& bus, const QString& service,
+                                            quint64 deviceNumber, int timeoutMs) {
     if (!bus.isConnected())
         return std::nullopt;
     registerTypes();
     // One call lists every object with its properties: the block device
     // that carries the number names its drive, and the drive's SMART
     // interfaces come along.
-    const auto reply = call(bus, kRootPath, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+    const auto reply = call(bus, service, kRootPath, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                             QStringLiteral("GetManagedObjects"), {}, timeoutMs);
     if (!reply)
         return std::nullopt;
@@ -130,7 +132,7 @@ std::optional<UDisks2DriveSmart> driveSmart(const QDBusConnection& bus, quint64 
     if (const auto nvme = drive->constFind(kNVMeInterface); nvme != drive->cend()) {
         smart.nvme = nvmeOf(*nvme);
         if (smart.nvme->updatedAt > 0)
-            smart.nvme->mediaErrors = nvmeMediaErrors(bus, *drivePath, timeoutMs);
+            smart.nvme->mediaErrors = nvmeMediaErrors(bus, service, *drivePath, timeoutMs);
     }
     return smart;
 }

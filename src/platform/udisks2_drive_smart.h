@@ -44,6 +44,8 @@ inline constexpr char kService[] = "org.freedesktop.UDisks2";
 // the bus is not connected, the service does not answer within
 // `timeoutMs` per call, or it knows no drive for that device. Blocks the
 // calling thread for at most two calls; never asks for authorization.
-std::optional<UDisks2DriveSmart> driveSmart(const QDBusConnection& bus, quint64 deviceNumber, int timeoutMs);
+// `service` is the bus name the service answers on.
+std::optional<UDisks2DriveSmart> driveSmart(const QDBusConnection& bus, const QString& service,
+                                            quint64 deviceNumber, int timeoutMs);
 
 } // namespace UDisks2

@@ -104,7 +104,6 @@ FakeUDisks2::FakeUDisks2(QList<Drive> drives)
 FakeUDisks2::~FakeUDisks2() {
     QDBusConnection bus(m_connectionName);
     if (m_started) {
-        bus.unregisterService(QStringLiteral("org.freedesktop.UDisks2"));
         QMetaObject::invokeMethod(
             m_service.get(), [&] { bus.unregisterObject(kRoot, QDBusConnection::UnregisterTree); },
             Qt::BlockingQueuedConnection);
@@ -128,8 +127,10 @@ bool FakeUDisks2::start() {
         m_service.get(),
         [&] { registered = bus.registerVirtualObject(kRoot, m_service.get(), QDBusConnection::SubPath); },
         Qt::BlockingQueuedConnection);
-    m_started = registered && bus.registerService(QStringLiteral("org.freedesktop.UDisks2"));
+    m_started = registered;
     return m_started;
 }
+
+QString FakeUDisks2::serviceName() const { return QDBusConnection(m_connectionName).baseService(); }
 
 QStringList FakeUDisks2::calls() const { return m_service->calls(); }

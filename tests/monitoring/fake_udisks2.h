@@ -29,9 +29,11 @@ public:
     explicit FakeUDisks2(QList<Drive> drives);
     ~FakeUDisks2();
 
-    // Takes the service name on a connection of its own; false without a
-    // session bus.
+    // Answers on a connection of its own; false without a session bus.
+    // Test programs run side by side on one bus, so the fake keeps the
+    // connection's unique name instead of taking UDisks2's.
     bool start();
+    QString serviceName() const;
     // The methods called so far, as "interface.member".
     QStringList calls() const;
 

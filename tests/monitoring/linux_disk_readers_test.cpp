@@ -205,8 +205,10 @@ protected:
 
     // Generous: only a stalled service ever waits this long.
     static constexpr int kTimeoutMs = 10000;
-    DriveSmartLookup sessionBusLookup() const {
-        return [](quint64 number) { return UDisks2::driveSmart(QDBusConnection::sessionBus(), number, kTimeoutMs); };
+    static DriveSmartLookup sessionBusLookup(const QString& service) {
+        return [service](quint64 number) {
+            return UDisks2::driveSmart(QDBusConnection::sessionBus(), service, number, kTimeoutMs);
+        };
     }
     QList<PhysicalDisk> disks() const {
         return {{m.sys() + QStringLiteral("/block/sda"), QStringLiteral("sda"), m.deviceNumber("sda")}};
@@ -266,7 +268,8 @@ TEST_F(UDisks2HealthTest, DriveTable) {
             service.emplace(QList<Drive>{*c.drive});
             ASSERT_TRUE(service->start()) << c.name;
         }
-        DiskCapacity capacity{1000, 500, readDiskHealth(disks(), false, sessionBusLookup())};
+        const QString serviceName = service ? service->serviceName() : QString::fromLatin1(UDisks2::kService);
+        DiskCapacity capacity{1000, 500, readDiskHealth(disks(), false, sessionBusLookup(serviceName))};
         const DiskHealthSnapshot& h = capacity.health;
         EXPECT_EQ(h.smartCapable, c.capable) << c.name;
         EXPECT_EQ(h.smartFailing, c.failing) << c.name;
@@ -290,7 +293,7 @@ TEST_F(UDisks2HealthTest, AskedOnlyOffTheMainThread) {
     ASSERT_TRUE(service.start());
     QTemporaryDir home;
     m.holdFolderOn(home.path(), "sda");
-    LinuxMachineRoots roots{m.proc(), m.sys(), home.path(), QDBusConnection::sessionBus(), {}};
+    LinuxMachineRoots roots{m.proc(), m.sys(), home.path(), QDBusConnection::sessionBus(), service.serviceName(), {}};
     const SystemMonitor::Sources sources = linuxMachineSources(roots);
 
     // The launch sample is taken on the main thread: no waiting on the bus.
