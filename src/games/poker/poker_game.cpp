@@ -6,9 +6,9 @@
 #include "games/poker/poker_pause_scheduler.h"
 #include "games/poker/poker_random.h"
 #include "games/poker/poker_sound_player.h"
+#include "platform/points_text.h"
 #include "platform/user_defaults.h"
 
-#include <QLocale>
 #include <QStringList>
 #include <QUuid>
 
@@ -97,10 +97,6 @@ QString PokerGame::handStrengthLabel() const {
 
 QString PokerGame::handInsightText() const {
     return ::handInsightText(m_players[0].cards, m_community, m_players[0].folded);
-}
-
-QString PokerGame::formattedPoints(qint64 amount) {
-    return QLocale().toString(amount);
 }
 
 QString PokerGame::seatDisplayName(int seat) const {

@@ -106,8 +106,6 @@ public:
     }
     void markSettlementFailed(const QString& message);
 
-    // Points written with the user's locale and its digit grouping.
-    static QString formattedPoints(qint64 amount);
     // "你 / You" for seat 0, else the seat's name.
     QString seatDisplayName(int seat) const;
 

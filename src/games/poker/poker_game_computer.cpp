@@ -2,6 +2,7 @@
 
 #include "games/poker/poker_equity.h"
 #include "games/poker/poker_game.h"
+#include "platform/points_text.h"
 #include "games/poker/poker_random.h"
 
 double PokerGame::estimateEquity(const PokerPlayer& player) {

@@ -1,7 +1,7 @@
 #include "games/shuihu/shuihu_page_rules.h"
 
-#include "games/poker/poker_game.h"
 #include "games/shuihu/shuihu_collection_filter.h"
+#include "platform/points_text.h"
 
 #include <algorithm>
 
@@ -59,7 +59,7 @@ QString drawFailureMessage(const CommunityOperationError& error) {
 }
 
 QString pointsMetricValue(const std::optional<CommunityAccount>& account) {
-    return PokerGame::formattedPoints(account ? account->pointsBalance : 0);
+    return formattedPoints(account ? account->pointsBalance : 0);
 }
 
 QString uniqueMetricValue(const std::optional<ShuihuCollectionStatus>& status) {
@@ -82,11 +82,11 @@ double setProgressFillWidth(double trackWidth, const std::optional<ShuihuCollect
 
 QString rewardLineText(const std::optional<ShuihuCollectionStatus>& status) {
     if (status && status->rewardClaimed) return u"百万积分奖励已领取 / Reward claimed"_s;
-    return u"集齐奖励 "_s + PokerGame::formattedPoints(shuihuCompletionReward) + u" 分 / Completion reward"_s;
+    return u"集齐奖励 "_s + formattedPoints(shuihuCompletionReward) + u" 分 / Completion reward"_s;
 }
 
 QString drawPriceTagText() {
-    return u"★ "_s + PokerGame::formattedPoints(shuihuDrawGatePoints) + u" 积分"_s;
+    return u"★ "_s + formattedPoints(shuihuDrawGatePoints) + u" 积分"_s;
 }
 
 std::optional<ShuihuCardDefinition> featuredCard(const std::optional<ShuihuDrawReceipt>& lastReceipt,

@@ -3,6 +3,7 @@
 #include "games/poker/poker_game.h"
 #include "games/poker/ui/poker_action_button.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/points_text.h"
 #include "platform/ui/colored_label.h"
 #include "platform/ui/system_colors.h"
 
@@ -112,7 +113,7 @@ void PokerActionBar::refresh() {
         m_slider->setRange(int(lower), int(upper));
         m_slider->setValue(int(shown));
     }
-    m_raiseCaption->setText(QStringLiteral("加注至 ") + PokerGame::formattedPoints(qint64(std::trunc(shown))) +
+    m_raiseCaption->setText(QStringLiteral("加注至 ") + formattedPoints(qint64(std::trunc(shown))) +
                             QStringLiteral(" / Raise"));
 
     m_call->setLabel(m_game.callButtonTitle());

@@ -2,6 +2,7 @@
 
 #include "games/poker/poker_game.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/points_text.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/system_colors.h"
 
@@ -46,7 +47,7 @@ QString PokerDailyGauge::percentText() const {
 }
 
 QString PokerDailyGauge::remainingText() const {
-    const QString points = PokerGame::formattedPoints(m_remaining);
+    const QString points = formattedPoints(m_remaining);
     return QStringLiteral("剩余 ") + points + QStringLiteral(" 分 / ") + points + QStringLiteral(" remaining");
 }
 

@@ -12,6 +12,7 @@
 #include "games/poker/ui/poker_score_metric.h"
 #include "games/poker/ui/poker_side_panel.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/points_text.h"
 #include "platform/ui/colored_label.h"
 #include "games/poker/ui/poker_table_view.h"
 #include "platform/ui/symbols.h"
@@ -85,10 +86,6 @@ QWidget* bar(QWidget* parent, int width, int height, const QColor& color) {
     palette.setColor(QPalette::Window, color);
     line->setPalette(palette);
     return line;
-}
-
-QString pointsText(qint64 points) {
-    return PokerGame::formattedPoints(points);
 }
 
 } // namespace
@@ -210,9 +207,9 @@ void PokerGameView::refresh() {
     const PokerGame& game = *m_game;
     const std::optional<PokerPointsStatus>& status = account.pokerStatus();
 
-    m_points->setValue(pointsText(account.account() ? account.account()->pointsBalance : 0));
-    m_wonToday->setValue(pointsText(status ? status->dailyWon : 0) + QStringLiteral(" / ") +
-                         pointsText(status ? status->dailyLimit : m_controller->dailyLimitFallback()));
+    m_points->setValue(formattedPoints(account.account() ? account.account()->pointsBalance : 0));
+    m_wonToday->setValue(formattedPoints(status ? status->dailyWon : 0) + QStringLiteral(" / ") +
+                         formattedPoints(status ? status->dailyLimit : m_controller->dailyLimitFallback()));
     m_gauge->setValues(m_controller->dailyProgress(), status ? status->dailyRemaining : 0);
     m_hand->setValue(game.handNo() != 0 ? QStringLiteral("#") + QString::number(game.handNo())
                                         : QStringLiteral("READY"));

@@ -4,6 +4,7 @@
 #include "games/poker/ui/poker_animated_value.h"
 #include "games/poker/ui/poker_card_view.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/points_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -38,11 +39,11 @@ QString seatName(const PokerPlayer& player) {
 }
 
 QString chipsText(const PokerPlayer& player) {
-    return PokerGame::formattedPoints(player.chips) + QStringLiteral(" PTS");
+    return formattedPoints(player.chips) + QStringLiteral(" PTS");
 }
 
 QString betText(const PokerPlayer& player) {
-    return QStringLiteral("本轮 ") + PokerGame::formattedPoints(player.bet) + QStringLiteral(" / Bet");
+    return QStringLiteral("本轮 ") + formattedPoints(player.bet) + QStringLiteral(" / Bet");
 }
 
 } // namespace

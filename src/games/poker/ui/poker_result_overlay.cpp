@@ -4,6 +4,7 @@
 #include "games/poker/ui/poker_icon_label.h"
 #include "games/poker/ui/poker_prominent_button.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/points_text.h"
 #include "platform/ui/colored_label.h"
 #include "platform/ui/system_colors.h"
 
@@ -101,7 +102,7 @@ QString PokerResultOverlay::titleText() const {
 }
 
 QString PokerResultOverlay::potText() const {
-    return QStringLiteral("底池 ") + PokerGame::formattedPoints(m_inputs.result.potAmount) + QStringLiteral(" PTS · ") +
+    return QStringLiteral("底池 ") + formattedPoints(m_inputs.result.potAmount) + QStringLiteral(" PTS · ") +
            m_inputs.result.reason;
 }
 

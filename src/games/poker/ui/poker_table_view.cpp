@@ -5,6 +5,7 @@
 #include "games/poker/ui/poker_card_view.h"
 #include "games/poker/ui/poker_player_seat.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/points_text.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -181,7 +182,7 @@ void PokerTableView::paintCentre(QPainter& p) const {
     p.setFont(potFont());
     p.setPen(tableGold());
     p.drawText(QRectF(0, y, width(), pot.height()), Qt::AlignCenter,
-               PokerGame::formattedPoints(m_game.pot()) + QStringLiteral(" PTS"));
+               formattedPoints(m_game.pot()) + QStringLiteral(" PTS"));
     y += pot.height() + kCentreSpacing;
 
     const double rowWidth = 5 * card.width() + 4 * kBoardSpacing;
