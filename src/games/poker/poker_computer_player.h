@@ -24,6 +24,9 @@ struct PokerComputerDecision {
 
 // The computer players' rule: the equity against the price of a call, with
 // random draws (uniform in [0, 1), made only where the rule needs one) that
-// keep the play from being predictable. Bets and raises go to at most 1000.
+// keep the play from being predictable. Bets and raises go to at most 1000,
+// yet never less than 50 over the current bet: one the cap or the stack cuts
+// shorter becomes the minimum raise when the seat can pay it, else a call
+// (a check when nothing is to call).
 PokerComputerDecision decideComputerAction(const PokerComputerSituation& situation, double equity,
                                            const std::function<double()>& draw);

@@ -114,8 +114,9 @@ public:
     qint64 callAmount(int seat) const;
     std::optional<int> nextActiveSeat(int after) const;
     std::vector<PokerPlayer> contenders() const;
-    std::vector<PokerSidePot> buildSidePots() const;
-    void splitPot(qint64 amount, const std::vector<int>& winners);
+    // Pays the hand's chips out layer by layer to the seats `takers` picks
+    // for each layer (see ::payOutPot) and adds them to the seats' chips.
+    PokerPotPayout payOutPot(const std::function<std::vector<int>(const PokerSidePot& layer)>& takers);
     void betTo(int seat, qint64 target);
     // Keeps the newest 120 entries.
     void appendLog(const QString& title, const QString& detail);

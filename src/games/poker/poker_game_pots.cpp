@@ -2,68 +2,65 @@
 
 #include "games/poker/poker_evaluator.h"
 #include "games/poker/poker_game.h"
+#include "platform/points_text.h"
 
 #include <QStringList>
 
-std::vector<PokerSidePot> PokerGame::buildSidePots() const {
+#include <algorithm>
+
+PokerPotPayout PokerGame::payOutPot(const std::function<std::vector<int>(const PokerSidePot&)>& takers) {
     std::vector<bool> folded;
     for (const PokerPlayer& p : m_players) folded.push_back(p.folded);
-    return ::buildSidePots(m_totalContributions, folded);
-}
-
-void PokerGame::splitPot(qint64 amount, const std::vector<int>& winners) {
-    const auto shares = splitShares(amount, winners.size());
-    for (size_t i = 0; i < winners.size(); ++i) m_players[size_t(winners[i])].chips += shares[i];
+    PokerPotPayout payout = ::payOutPot(m_totalContributions, folded, takers);
+    for (size_t seat = 0; seat < m_players.size(); ++seat) m_players[seat].chips += payout.received[seat];
+    return payout;
 }
 
 void PokerGame::awardUncontestedPot(int winner) {
-    m_players[size_t(winner)].chips += m_pot;
+    // The winner takes what the others paid in, but an all-in winner only up
+    // to its own stake; the rest goes back to whoever put it in.
+    const PokerPlayer& last = m_players[size_t(winner)];
+    const bool canMatchMore = !last.folded && last.chips > 0;
+    const PokerPotPayout payout = payOutPot([winner, canMatchMore](const PokerSidePot& layer) {
+        const auto& eligible = layer.eligibleSeats;
+        const bool paidIn = std::find(eligible.begin(), eligible.end(), winner) != eligible.end();
+        return paidIn || (eligible.empty() && canMatchMore) ? std::vector<int>{winner} : std::vector<int>();
+    });
     const QString name = seatDisplayName(winner);
     m_lastResult = PokerHandResult{name,
                                    winner == 0,
                                    QStringLiteral("对手全部弃牌 / Everyone folded"),
-                                   m_pot,
+                                   payout.collected,
                                    QStringLiteral("收下底池 / Pot awarded"),
                                    {},
                                    {qint64(winner)}};
-    appendLog(QStringLiteral("本手结束 / Hand over"), name + QStringLiteral(" 收下 ") + formattedPoints(m_pot));
+    appendLog(QStringLiteral("本手结束 / Hand over"), name + QStringLiteral(" 收下 ") + formattedPoints(payout.collected));
     setStatus(name + QStringLiteral(" 收下底池 / Pot awarded"));
     playSound(PokerSoundEffect::win);
     finishHand();
 }
 
 void PokerGame::showdown() {
-    const qint64 potAmount = m_pot;
     std::vector<HandScore> scores(m_players.size());
     for (const PokerPlayer& p : contenders()) {
         std::vector<PokerCard> hand = p.cards;
         hand.insert(hand.end(), m_community.begin(), m_community.end());
         scores[size_t(p.id)] = bestScore(hand);
     }
-
-    std::set<int> winners;
-    for (const PokerSidePot& layer : buildSidePots()) {
-        if (layer.eligibleSeats.empty()) {
-            // Everyone who paid into this layer folded (a seat that raised
-            // past all-in players and then folded): the chips go back to them.
-            for (int seat : layer.contributorSeats)
-                m_players[size_t(seat)].chips += layer.amount / qint64(layer.contributorSeats.size());
-            continue;
-        }
-        HandScore best = scores[size_t(layer.eligibleSeats.front())];
-        for (int seat : layer.eligibleSeats) best = std::max(best, scores[size_t(seat)]);
+    const PokerPotPayout payout = payOutPot([&scores](const PokerSidePot& layer) {
+        const auto& eligible = layer.eligibleSeats;
+        if (eligible.empty()) return std::vector<int>();
+        HandScore best = scores[size_t(eligible.front())];
+        for (int seat : eligible) best = std::max(best, scores[size_t(seat)]);
         std::vector<int> layerWinners;
-        for (int seat : layer.eligibleSeats)
+        for (int seat : eligible)
             if (scores[size_t(seat)] == best) layerWinners.push_back(seat);
-        splitPot(layer.amount, layerWinners);
-        // A layer only one seat could win holds its own uncalled chips coming
-        // back: a refund, not a pot won.
-        if (layer.eligibleSeats.size() > 1) winners.insert(layerWinners.begin(), layerWinners.end());
-    }
+        return layerWinners;
+    });
 
     QStringList names;
     PokerHandResult result;
-    for (int seat : winners) {
+    for (int seat : payout.winners) {
         names << seatDisplayName(seat);
         result.winningPlayerIds.insert(seat);
         std::vector<PokerCard> hand = m_players[size_t(seat)].cards;
@@ -71,9 +68,10 @@ void PokerGame::showdown() {
         for (const PokerCard& c : bestFiveCards(hand)) result.winningCardIds.insert(c.id());
     }
     result.winnerName = names.join(QStringLiteral("、"));
-    result.isYou = winners.count(0) > 0;
-    if (!winners.empty()) result.handType = handTypeNames()[size_t(scores[size_t(*winners.begin())].category())];
-    result.potAmount = potAmount;
+    result.isYou = payout.winners.count(0) > 0;
+    if (!payout.winners.empty())
+        result.handType = handTypeNames()[size_t(scores[size_t(*payout.winners.begin())].category())];
+    result.potAmount = payout.collected;
     result.reason = QStringLiteral("摊牌 / Showdown");
     m_lastResult = result;
 

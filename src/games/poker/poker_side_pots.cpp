@@ -33,3 +33,24 @@ std::vector<qint64> splitShares(qint64 amount, size_t winners) {
     for (size_t i = 0; i < winners; ++i) shares.push_back(each + (qint64(i) < remainder ? 1 : 0));
     return shares;
 }
+
+PokerPotPayout payOutPot(const std::vector<qint64>& contributions, const std::vector<bool>& folded,
+                         const std::function<std::vector<int>(const PokerSidePot& layer)>& takers) {
+    PokerPotPayout payout;
+    payout.received.assign(contributions.size(), 0);
+    for (const PokerSidePot& layer : buildSidePots(contributions, folded)) {
+        const std::vector<int> taking =
+            layer.contributorSeats.size() > 1 ? takers(layer) : std::vector<int>();
+        if (taking.empty()) {
+            // Every contributor paid the same share of the layer.
+            for (int seat : layer.contributorSeats)
+                payout.received[size_t(seat)] += layer.amount / qint64(layer.contributorSeats.size());
+            continue;
+        }
+        const std::vector<qint64> shares = splitShares(layer.amount, taking.size());
+        for (size_t i = 0; i < taking.size(); ++i) payout.received[size_t(taking[i])] += shares[i];
+        payout.winners.insert(taking.begin(), taking.end());
+    }
+    for (int seat : payout.winners) payout.collected += payout.received[size_t(seat)];
+    return payout;
+}

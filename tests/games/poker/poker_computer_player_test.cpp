@@ -43,6 +43,12 @@ TEST(PokerComputerPlayer, DecisionTable) {
         {"capped raise calls", {600, 3000, 600, 2400, 1200}, 0.9, {}, {Move::call, 0}, 0},
         {"cap reached", {500, 3000, 500, 2000, 1000}, 0.9, {}, {Move::call, 0}, 0},
         {"raise to the cap", {100, 3000, 800, 2000, 900}, 0.9, {}, {Move::raise, 1000}, 0},
+        // Never less than 50 over the current bet: the minimum when the seat
+        // can pay it, else a call (a check with nothing to call).
+        {"cap below the minimum raise", {7, 3000, 986, 2000, 993}, 0.9, {}, {Move::raise, 1043}, 0},
+        {"stack below the minimum raise", {50, 80, 0, 150, 50}, 0.9, {}, {Move::call, 0}, 0},
+        {"big blind bet below the minimum", {0, 2450, 50, 150, 50}, 0.7, {}, {Move::bet, 100}, 0},
+        {"short bet below the minimum", {0, 30, 0, 300, 0}, 0.7, {}, {Move::check, 0}, 0},
     };
     for (const Case& c : cases) {
         std::deque<double> draws = c.draws;

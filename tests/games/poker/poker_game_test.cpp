@@ -320,6 +320,60 @@ TEST_F(PokerGameTest, FoldedRaiserGetsTheUncalledLayerBack) {
     EXPECT_EQ(game.pendingSettlement()->requestedDelta, -2500);
 }
 
+// Alone against one all-in player, the user folds: the all-in player takes
+// only what he matched, and the rest of the user's raise comes back.
+TEST_F(PokerGameTest, FoldingToAnAllInCostsOnlyWhatWasCalled) {
+    const auto hands = std::vector{cards("7♠ 2♦"), cards("A♠ A♦"), cards("3♥ 5♦"), cards("K♠ 8♦")};
+    random.stackNextShuffle(stackedDeck(hands, cards("2♣ 9♦ 10♥ J♠ 4♣")));
+    equity.equity = [&](const auto& hole, const auto&) { return hole == hands[1] ? 0.9 : 0.0; };
+    game.startHand(10000, "acct");
+    ASSERT_TRUE(runToUser());
+    game.setRaiseAmount(5000);
+    game.submitPlayerAction(PokerPlayerAction::raise);
+    ASSERT_TRUE(runToUser());
+    ASSERT_EQ(game.street(), PokerStreet::flop); // the only seat left with chips
+    game.submitPlayerAction(PokerPlayerAction::fold);
+    ASSERT_TRUE(pauses.runUntil([this] { return game.finished(); }));
+
+    EXPECT_EQ(game.totalContributions(), (std::vector<qint64>{5000, 2500, 50, 0}));
+    EXPECT_EQ(game.players()[0].chips, 7500);
+    EXPECT_EQ(game.players()[1].chips, 5050);
+    EXPECT_EQ(game.pendingSettlement()->requestedDelta, -2500);
+    EXPECT_EQ(game.lastResult(), (PokerHandResult{"Pell", false, "对手全部弃牌 / Everyone folded", 5050,
+                                                  "收下底池 / Pot awarded", {}, {1}}));
+    EXPECT_EQ(logLines(game).back(), "本手结束 / Hand over | Pell 收下 5,050");
+}
+
+// The user, all in for 100, wins the main pot; Pell pays into a side layer
+// and folds, leaving Jo the only seat that may take it. Jo took chips
+// another seat paid in, so the result names Jo as a winner too.
+TEST_F(PokerGameTest, TheSeatThatTakesAFoldedSeatsChipsIsAWinner) {
+    const auto hands = std::vector{cards("A♠ A♦"), cards("Q♠ Q♦"), cards("3♥ 5♦"), cards("K♠ K♦")};
+    random.stackNextShuffle(stackedDeck(hands, cards("2♣ 7♦ 9♥ J♠ 4♣")));
+    equity.equity = [&](const auto& hole, const auto& board) {
+        if (hole == hands[3]) return 0.9;
+        if (hole == hands[1]) return board.size() >= 4 ? 0.0 : 0.5;
+        return 0.0;
+    };
+    game.startHand(100, "acct");
+    ASSERT_TRUE(runToUser());
+    game.setRaiseAmount(5000);
+    game.submitPlayerAction(PokerPlayerAction::raise); // all in for 100
+    ASSERT_TRUE(pauses.runUntil([this] { return game.finished(); }));
+
+    ASSERT_TRUE(game.players()[1].folded);
+    const auto& paid = game.totalContributions();
+    EXPECT_EQ(paid[0], 100);
+    ASSERT_GT(paid[1], paid[0]);
+    ASSERT_GT(paid[3], paid[1]);
+    EXPECT_EQ(game.players()[0].chips, 100 + 100 + 50 + 100); // its own, Pell, Taka and Jo
+    ASSERT_TRUE(game.lastResult().has_value());
+    EXPECT_EQ(game.lastResult()->winningPlayerIds, (QSet<qint64>{0, 3}));
+    EXPECT_EQ(game.lastResult()->winnerName, "你 / You、Jo");
+    EXPECT_TRUE(game.lastResult()->isYou);
+    EXPECT_TRUE(game.lastResult()->winningCardIds.contains("K♠"));
+}
+
 TEST_F(PokerGameTest, SeatBadgesExpire) {
     game.setSeatAction(1, "A");
     pauses.advance(500);

@@ -1,5 +1,7 @@
 // Whole hands played by seeded random players: chips are conserved at every
-// step and every hand ends.
+// step, every hand ends, no seat loses more than another seat matched, the
+// result names the seats that gained, and no computer raises by less than
+// the minimum of 50.
 
 #include "games/poker/poker_game.h"
 
@@ -26,7 +28,42 @@ struct Simulation {
         equity.equity = [this](const auto&, const auto&) {
             return std::uniform_real_distribution<double>(0, 1)(equityDraws);
         };
-        QObject::connect(&game, &PokerGame::changed, [this] { checkConservation(); });
+        QObject::connect(&game, &PokerGame::changed, [this] {
+            checkConservation();
+            checkComputerRaises();
+        });
+    }
+
+    // A computer's bet or raise lifts the current bet by at least 50; only
+    // the user may go all in for less.
+    void checkComputerRaises() {
+        const auto street = std::pair(game.handNo(), game.street());
+        if (watching && street == lastStreet && game.currentBet() > lastBet && !game.logs().empty() &&
+            game.logs().back().title != game.seatDisplayName(0) && game.currentBet() - lastBet < 50)
+            ++shortRaises;
+        lastStreet = street;
+        lastBet = game.currentBet();
+    }
+
+    // Each seat loses at most what another seat matched of its chips, and
+    // the result names exactly the seats that gained (and only seats that
+    // got chips back).
+    void checkPayout(const std::vector<qint64>& stacks, int hand) {
+        const auto& paid = game.totalContributions();
+        const auto& winners = game.lastResult()->winningPlayerIds;
+        for (size_t seat = 0; seat < stacks.size(); ++seat) {
+            qint64 matched = 0;
+            for (size_t other = 0; other < paid.size(); ++other)
+                if (other != seat) matched = std::max(matched, std::min(paid[seat], paid[other]));
+            const qint64 chips = game.players()[seat].chips;
+            EXPECT_LE(stacks[seat] - chips, matched) << "hand " << hand << " seat " << seat;
+            if (chips > stacks[seat]) {
+                EXPECT_TRUE(winners.contains(qint64(seat))) << "hand " << hand << " seat " << seat;
+            }
+            if (winners.contains(qint64(seat))) {
+                EXPECT_GT(chips, stacks[seat] - paid[seat]) << "hand " << hand << " seat " << seat;
+            }
+        }
     }
 
     void checkConservation() {
@@ -59,6 +96,9 @@ struct Simulation {
             game.startHand(balance, "");
             ASSERT_FALSE(game.finished()) << hand;
             handTotal = chipsOnTable(game);
+            std::vector<qint64> stacks; // each seat's chips when dealt
+            for (const PokerPlayer& p : game.players())
+                stacks.push_back(p.chips + game.totalContributions()[size_t(p.id)]);
             watching = true;
             int steps = 0;
             while (!game.finished()) {
@@ -70,6 +110,7 @@ struct Simulation {
 
             const auto& result = game.lastResult();
             ASSERT_TRUE(result.has_value());
+            checkPayout(stacks, hand);
             if (result->reason == "收下底池 / Pot awarded") {
                 // Awarded only to the last one left, never by the safety stop.
                 ASSERT_EQ(game.contenders().size(), 1u) << hand;
@@ -104,6 +145,9 @@ struct Simulation {
     qint64 handTotal = 0;
     int checks = 0;
     int violations = 0;
+    int shortRaises = 0;
+    std::pair<int, PokerStreet> lastStreet{0, PokerStreet::idle};
+    qint64 lastBet = 0;
     std::map<QString, int> showdowns;
 };
 
@@ -112,6 +156,7 @@ TEST(PokerSimulation, ThousandSeededHands) {
     sim.playHands(1000);
     EXPECT_EQ(sim.game.handNo(), 1000);
     EXPECT_GT(sim.checks, 10000);
+    EXPECT_EQ(sim.shortRaises, 0);
     // Both endings occur.
     EXPECT_GT(sim.showdowns["摊牌 / Showdown"], 50);
     EXPECT_GT(sim.showdowns["收下底池 / Pot awarded"], 50);
@@ -123,6 +168,7 @@ TEST(PokerSimulation, HandsWithTheMonteCarloPlayers) {
     Simulation sim(4242, &monteCarlo);
     sim.playHands(60);
     EXPECT_EQ(sim.game.handNo(), 60);
+    EXPECT_EQ(sim.shortRaises, 0);
 }
 
 } // namespace
