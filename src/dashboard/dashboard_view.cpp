@@ -9,7 +9,9 @@
 #include "games/hub/ui/dunmere_card_collection_view.h"
 #include "games/hub/ui/spider_game_view.h"
 #include "games/poker/ui/poker_game_view.h"
+#include "games/poker/ui/poker_page_controller.h"
 #include "games/shuihu/ui/shuihu_card_game_view.h"
+#include "monitoring/app_state.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/system_colors.h"
 #include "platform/ui/text_styles.h"
@@ -321,7 +323,9 @@ QWidget* DashboardView::makePageContent(DashboardPage page, QWidget* parent) {
     case DashboardPage::cockpit: return new CockpitPage(m_state, *m_feedback, parent);
     case DashboardPage::diskCleanup: return new DiskCleanupView(m_state, m_defaults, parent);
     case DashboardPage::community: return new CommunityView(parent);
-    case DashboardPage::poker: return new PokerGameView(openCommunity, 7500, 386, 464, parent);
+    case DashboardPage::poker:
+        // The table outlives the page, so a rebuild continues the hand.
+        return new PokerGameView(PokerPageController::of(m_state, m_defaults), openCommunity, 386, 464, parent);
     case DashboardPage::spider: return new SpiderGameView(openCommunity, parent);
     case DashboardPage::shuihuCards: return new ShuihuCardGameView(openCommunity, parent);
     case DashboardPage::animeCards: return new DunmereCardCollectionView(CardCollectionKind::anime, openCommunity, parent);

@@ -4,6 +4,10 @@
 #include "dashboard/dashboard_view.h"
 #include "dashboard/dashboard_window.h"
 #include "dashboard/title_bar_controls.h"
+#include "games/poker/poker_game.h"
+#include "games/poker/ui/poker_game_view.h"
+#include "games/poker/ui/poker_page_controller.h"
+#include "games/poker/ui/poker_score_metric.h"
 
 #include <QAbstractButton>
 #include <QLayout>
@@ -62,7 +66,37 @@ TEST_F(PageSwitchTest, EachSelectionBuildsThePageAnewAndReselectingKeepsIt) {
     view.selectPage(DashboardPage::community);
     view.selectPage(DashboardPage::poker);
     EXPECT_NE(page(), first.data());
-    EXPECT_EVENTUALLY(first.isNull()); // the old page and its state are gone
+    EXPECT_EVENTUALLY(first.isNull()); // the old page is gone
+}
+
+// The poker table outlives its page: a theme switch in the middle of a hand
+// shows the same hand, with its number, log and computer stacks.
+TEST_F(PageSwitchTest, ThemeSwitchMidHandContinuesTheHand) {
+    defaults.setValue(PokerGame::kSoundEnabledKey, false);
+    view.selectPage(DashboardPage::poker);
+    auto* before = qobject_cast<PokerGameView*>(page());
+    ASSERT_NE(before, nullptr);
+    PokerGame& game = before->controller().game();
+    game.startHand(1000, QString());
+    ASSERT_FALSE(game.finished());
+    const auto players = game.players();
+    const auto logs = game.logs().size();
+
+    defaults.setValue(DashboardTitlebarControls::kSportThemeKey, true);
+    auto* after = qobject_cast<PokerGameView*>(page());
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(&after->controller().game(), &game);
+    EXPECT_FALSE(game.finished());
+    EXPECT_EQ(game.handNo(), 1);
+    EXPECT_EQ(game.players(), players);
+    EXPECT_EQ(game.logs().size(), logs);
+    EXPECT_EQ(after->handTile()->value(), QStringLiteral("#1"));
+
+    // A tab switch there and back keeps it too.
+    view.selectPage(DashboardPage::spider);
+    view.selectPage(DashboardPage::poker);
+    EXPECT_EQ(&qobject_cast<PokerGameView*>(page())->controller().game(), &game);
 }
 
 TEST_F(PageSwitchTest, ThemeSwitchRebuildsEverythingAndKeepsTheSelection) {

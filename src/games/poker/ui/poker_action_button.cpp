@@ -39,11 +39,11 @@ void PokerActionButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
 
-    // The label shrinks to 0.72 of its size before it is cut.
+    // The label shrinks to 0.72 of its size before it is cut. The font is
+    // sized in pixels only; a pixel size replaces the point size.
     const double labelWidth = width() - 8;
     QFont labelFont = PokerStyle::font(10, QFont::Bold);
     for (double size = 10; size >= 7.2; size -= 0.4) {
-        labelFont.setPointSizeF(-1);
         labelFont.setPixelSize(int(size + 0.5));
         if (QFontMetricsF(labelFont).horizontalAdvance(text()) <= labelWidth) break;
     }

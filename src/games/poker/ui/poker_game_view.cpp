@@ -17,7 +17,6 @@
 #include "games/poker/ui/poker_table_view.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/system_colors.h"
-#include "platform/user_defaults.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -90,17 +89,11 @@ QWidget* bar(QWidget* parent, int width, int height, const QColor& color) {
 
 } // namespace
 
-PokerGameView::PokerGameView(std::function<void()> onOpenCommunity, qint64 dailyLimitFallback, int tableHeight,
-                             int playAreaHeight, QWidget* parent)
-    : PokerGameView(CommunityAccountStore::shared(), std::make_shared<PokerGame>(UserDefaults::standard()),
-                    std::move(onOpenCommunity), dailyLimitFallback, tableHeight, playAreaHeight, parent) {}
-
-PokerGameView::PokerGameView(CommunityAccountStore& account, std::shared_ptr<PokerGame> game,
-                             std::function<void()> onOpenCommunity, qint64 dailyLimitFallback, int tableHeight,
-                             int playAreaHeight, QWidget* parent)
+PokerGameView::PokerGameView(PokerPageController& pageController, std::function<void()> onOpenCommunity,
+                             int tableHeight, int playAreaHeight, QWidget* parent)
     : QWidget(parent),
-      m_game(std::move(game)),
-      m_controller(new PokerPageController(account, m_game, dailyLimitFallback, this)),
+      m_controller(&pageController),
+      m_game(pageController.game()),
       m_onOpenCommunity(std::move(onOpenCommunity)) {
     setFixedHeight(kPageHeight);
     PokerPageController* controller = m_controller;
@@ -118,9 +111,9 @@ PokerGameView::PokerGameView(CommunityAccountStore& account, std::shared_ptr<Pok
     playArea->setSpacing(12);
     auto* tableColumn = new QVBoxLayout;
     tableColumn->setSpacing(8);
-    m_table = new PokerTableView(*m_game, this);
+    m_table = new PokerTableView(m_game, this);
     m_table->setFixedHeight(tableHeight);
-    m_actionBar = new PokerActionBar(*m_game, canDeal, deal, this);
+    m_actionBar = new PokerActionBar(m_game, canDeal, deal, this);
     m_actionBar->setFixedHeight(70);
     tableColumn->addWidget(m_table);
     tableColumn->addWidget(m_actionBar);
@@ -129,7 +122,7 @@ PokerGameView::PokerGameView(CommunityAccountStore& account, std::shared_ptr<Pok
     tableHolder->setLayout(tableColumn);
     tableColumn->setContentsMargins(0, 0, 0, 0);
     tableHolder->setFixedHeight(playAreaHeight);
-    m_sidePanel = new PokerSidePanel(*m_game, this);
+    m_sidePanel = new PokerSidePanel(m_game, this);
     m_sidePanel->setFixedSize(248, playAreaHeight);
     playArea->addWidget(tableHolder, 1, Qt::AlignTop);
     playArea->addWidget(m_sidePanel, 0, Qt::AlignTop);
@@ -143,7 +136,7 @@ PokerGameView::PokerGameView(CommunityAccountStore& account, std::shared_ptr<Pok
     column->addSpacing(10);
     column->addStretch();
 
-    new PokerKeyboardShortcuts(*m_game, canDeal, deal, this);
+    new PokerKeyboardShortcuts(m_game, canDeal, deal, this);
     // The far seat reaches above the table; the page lets it.
     m_table->setSeatLayer(this);
 
@@ -152,18 +145,16 @@ PokerGameView::PokerGameView(CommunityAccountStore& account, std::shared_ptr<Pok
     m_pending->setButton(QStringLiteral("arrow.clockwise"), QStringLiteral("重试结算 / Retry"), PokerStyle::font(13));
     connect(m_pending, &PokerNoticeOverlay::buttonClicked, controller, &PokerPageController::settlePendingHand);
     m_gate = new PokerNoticeOverlay(this);
-    m_gate->setButton(QStringLiteral("person.crop.circle.badge.checkmark"), QStringLiteral("前往登录 / Go to Sign In"),
-                      PokerStyle::font(13, QFont::DemiBold));
-    // The dashboard knows its pages' way to the sign-in form by this name.
-    m_gate->button()->setObjectName(QStringLiteral("openCommunity"));
     connect(m_gate, &PokerNoticeOverlay::buttonClicked, this, [this] {
-        if (m_onOpenCommunity) m_onOpenCommunity();
+        if (m_gateAction == PokerGateAction::refresh) m_controller->refreshPoints();
+        else if (m_gateAction == PokerGateAction::signIn && m_onOpenCommunity) m_onOpenCommunity();
     });
+    setGateAction(PokerGateAction::signIn);
     for (QWidget* overlay : std::initializer_list<QWidget*>{m_result, m_pending, m_gate}) overlay->hide();
 
     connect(controller, &PokerPageController::changed, this, &PokerGameView::refresh);
     refresh();
-    controller->start();
+    controller->pageShown();
 }
 
 PokerGameView::~PokerGameView() = default;
@@ -183,7 +174,7 @@ QWidget* PokerGameView::makeHeader() {
     m_hand = new PokerScoreMetric(QStringLiteral("rectangle.stack.fill"), QStringLiteral("牌局 / Hand"), QString(),
                                   systemColor(SystemColor::orange), header);
     auto* sound = new HeaderSymbolButton(header);
-    connect(sound, &QAbstractButton::clicked, this, [this] { m_game->toggleSound(); });
+    connect(sound, &QAbstractButton::clicked, this, [this] { m_game.toggleSound(); });
     m_sound = sound;
     auto* refresh = new HeaderSymbolButton(header);
     connect(refresh, &QAbstractButton::clicked, this, [this] { m_controller->refreshPoints(); });
@@ -204,7 +195,7 @@ QWidget* PokerGameView::makeHeader() {
 
 void PokerGameView::refresh() {
     const CommunityAccountStore& account = m_controller->account();
-    const PokerGame& game = *m_game;
+    const PokerGame& game = m_game;
     const std::optional<PokerPointsStatus>& status = account.pokerStatus();
 
     m_points->setValue(formattedPoints(account.account() ? account.account()->pointsBalance : 0));
@@ -232,7 +223,7 @@ void PokerGameView::refresh() {
 }
 
 void PokerGameView::refreshOverlays() {
-    const PokerGame& game = *m_game;
+    const PokerGame& game = m_game;
     const CommunityAccountStore& account = m_controller->account();
     QWidget* shown = nullptr;
     if (game.lastResult()) {
@@ -255,8 +246,7 @@ void PokerGameView::refreshOverlays() {
         shown = m_pending;
     } else if (const std::optional<PokerGateCard> gate = m_controller->gateCard()) {
         m_gate->setContent(gate->symbol, tintColor(gate->tint), gate->title, gate->message);
-        m_gate->setControl(account.isSignedIn() ? PokerNoticeOverlay::Control::none
-                                                : PokerNoticeOverlay::Control::button);
+        setGateAction(gate->action);
         shown = m_gate;
     }
     for (QWidget* overlay : std::initializer_list<QWidget*>{m_result, m_pending, m_gate}) {
@@ -264,6 +254,27 @@ void PokerGameView::refreshOverlays() {
         if (overlay == shown) overlay->raise();
         overlay->setVisible(overlay == shown);
     }
+}
+
+void PokerGameView::setGateAction(PokerGateAction action) {
+    // The button is made anew only for another look, never under its own
+    // click.
+    if (action != PokerGateAction::none && action != m_gateButtonLook) {
+        m_gateButtonLook = action;
+        if (action == PokerGateAction::signIn) {
+            m_gate->setButton(QStringLiteral("person.crop.circle.badge.checkmark"),
+                              QStringLiteral("前往登录 / Go to Sign In"), PokerStyle::font(13, QFont::DemiBold));
+            // The dashboard knows its pages' way to the sign-in form by this name.
+            m_gate->button()->setObjectName(QStringLiteral("openCommunity"));
+        } else {
+            m_gate->setButton(QStringLiteral("arrow.clockwise"), QStringLiteral("同步积分 / Refresh points"),
+                              PokerStyle::font(13, QFont::DemiBold));
+            m_gate->button()->setObjectName(QStringLiteral("refreshPoints"));
+        }
+    }
+    m_gateAction = action;
+    m_gate->setControl(action == PokerGateAction::none ? PokerNoticeOverlay::Control::none
+                                                        : PokerNoticeOverlay::Control::button);
 }
 
 void PokerGameView::resizeEvent(QResizeEvent*) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "games/poker/ui/poker_page_gate.h"
+
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
-class CommunityAccountStore;
 class PokerActionBar;
 class PokerDailyGauge;
 class PokerGame;
@@ -22,18 +22,14 @@ class QAbstractButton;
 // side panel; the footer; and over them the hand's result, the pending
 // settlement or the card that tells why play is not possible now.
 //
-// The page owns its table engine; the account is the shared one.
+// The page draws the table of a controller that outlives it
+// (PokerPageController::of): a page built anew shows the hand in progress.
 class PokerGameView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPageHeight = 600;
 
-    // The dashboard's page: the shared account store and a table over the
-    // standard user defaults.
-    PokerGameView(std::function<void()> onOpenCommunity, qint64 dailyLimitFallback = 7500, int tableHeight = 386,
-                  int playAreaHeight = 464, QWidget* parent = nullptr);
-    PokerGameView(CommunityAccountStore& account, std::shared_ptr<PokerGame> game,
-                  std::function<void()> onOpenCommunity, qint64 dailyLimitFallback = 7500, int tableHeight = 386,
+    PokerGameView(PokerPageController& controller, std::function<void()> onOpenCommunity, int tableHeight = 386,
                   int playAreaHeight = 464, QWidget* parent = nullptr);
     ~PokerGameView() override;
 
@@ -60,9 +56,11 @@ private:
     QWidget* makeHeader();
     void refresh();
     void refreshOverlays();
+    // The gate card's button: its look and what a click does.
+    void setGateAction(PokerGateAction action);
 
-    std::shared_ptr<PokerGame> m_game;
     PokerPageController* m_controller;
+    PokerGame& m_game;
     std::function<void()> m_onOpenCommunity;
     PokerScoreMetric* m_points = nullptr;
     PokerScoreMetric* m_wonToday = nullptr;
@@ -76,4 +74,6 @@ private:
     PokerResultOverlay* m_result = nullptr;
     PokerNoticeOverlay* m_pending = nullptr;
     PokerNoticeOverlay* m_gate = nullptr;
+    PokerGateAction m_gateAction = PokerGateAction::none;
+    PokerGateAction m_gateButtonLook = PokerGateAction::none;
 };

@@ -3,6 +3,7 @@
 #include "community/service/community_account_store.h"
 #include "community/service/community_operation_result.h"
 #include "games/poker/poker_game.h"
+#include "platform/user_defaults.h"
 
 #include <QPointer>
 
@@ -29,12 +30,34 @@ PokerPageController::PokerPageController(CommunityAccountStore& account, std::sh
 
 PokerPageController::~PokerPageController() = default;
 
+PokerPageController& PokerPageController::of(QObject& owner, UserDefaults& defaults) {
+    if (auto* existing = owner.findChild<PokerPageController*>(QString(), Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new PokerPageController(CommunityAccountStore::shared(), std::make_shared<PokerGame>(defaults), 7500,
+                                    &owner);
+}
+
+PokerAccountView PokerPageController::accountView() const {
+    PokerAccountView view = PokerAccountView::of(m_account);
+    view.statusLoadFailed = m_statusLoadFailed && !m_account.isPokerSyncing();
+    return view;
+}
+
 bool PokerPageController::canDeal() const {
-    return pokerCanDeal(PokerAccountView::of(m_account), PokerTableState::of(*m_game));
+    return pokerCanDeal(accountView(), PokerTableState::of(*m_game));
 }
 
 std::optional<PokerGateCard> PokerPageController::gateCard() const {
-    return pokerGateCard(PokerAccountView::of(m_account));
+    return pokerGateCard(accountView());
+}
+
+void PokerPageController::loadStatus(std::function<void()> then) {
+    m_account.refreshPokerStatus([self = QPointer(this), then = std::move(then)] {
+        if (!self) return;
+        self->m_statusLoadFailed = self->m_account.isSignedIn() && !self->m_account.pokerStatus();
+        emit self->changed();
+        then();
+    });
 }
 
 double PokerPageController::dailyProgress() const {
@@ -45,15 +68,16 @@ bool PokerPageController::canRetrySettlement() const {
     return m_game->pendingSettlement() && !m_settlingHandID;
 }
 
-void PokerPageController::start() {
-    if (m_started) return;
-    m_started = true;
+void PokerPageController::pageShown() {
+    if (!m_started) {
+        m_started = true;
+        connect(&m_account, &CommunityAccountStore::accountChanged, this, &PokerPageController::accountChanged);
+        connect(m_game.get(), &PokerGame::pendingSettlementChanged, this, [this] {
+            if (m_game->pendingSettlement()) settlePendingHand();
+        });
+    }
     m_taskKey = accountKey(m_account);
     m_seenBalance = accountBalance(m_account);
-    connect(&m_account, &CommunityAccountStore::accountChanged, this, &PokerPageController::accountChanged);
-    connect(m_game.get(), &PokerGame::pendingSettlementChanged, this, [this] {
-        if (m_game->pendingSettlement()) settlePendingHand();
-    });
     runAccountTask();
 }
 
@@ -76,12 +100,16 @@ void PokerPageController::runAccountTask() {
         m_game->syncBalance(0);
         return;
     }
-    m_account.refreshPokerStatus([self = QPointer(this), run] {
-        // A newer run, or the page gone, takes over.
+    loadStatus([self = QPointer(this), run] {
+        // A newer run takes over.
         if (!self || self->m_taskRun != run) return;
         const std::optional<CommunityAccount>& account = self->m_account.account();
         if (!account) return;
-        self->m_game->restorePendingSettlement(account->id);
+        // A hand of this account that the table still holds is already on
+        // its way; the journal is read for one the table does not know.
+        PokerGame& game = *self->m_game;
+        if (!(game.pendingSettlement() && game.currentAccountID() == account->id))
+            game.restorePendingSettlement(account->id);
         self->m_game->syncBalance(account->pointsBalance);
         if (self->m_game->pendingSettlement()) self->settlePendingHand();
     });
@@ -97,9 +125,7 @@ void PokerPageController::deal() {
 }
 
 void PokerPageController::refreshPoints() {
-    m_account.refreshPokerStatus([self = QPointer(this)] {
-        if (self) self->syncBalanceWithAccount();
-    });
+    loadStatus([this] { syncBalanceWithAccount(); });
 }
 
 void PokerPageController::settlePendingHand() {

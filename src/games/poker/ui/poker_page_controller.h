@@ -5,18 +5,25 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
 class CommunityAccountStore;
 class CommunityOperationError;
 class PokerGame;
+class UserDefaults;
 
 // The poker page's logic without its widgets: it plays the page's game with
 // the points of the signed-in account, decides when a hand may be dealt, and
 // is the only place that sends a finished hand to the points service.
 //
-// Reactions, once start() has run:
+// The controller and its game outlive the page widgets built over them, so a
+// page rebuilt by a theme or tab switch continues the hand in progress with
+// the same computer stacks, hand number and log.
+//
+// Reactions, once the page has first been shown:
 // - a change of the signed-in account's id reruns the account task (the run
 //   before it is dropped): sync the table balance, load the poker allowance,
 //   restore the account's pending hand and settle it;
@@ -33,6 +40,11 @@ public:
                         QObject* parent = nullptr);
     ~PokerPageController() override;
 
+    // The dashboard's table: one per `owner` (the dashboard passes its
+    // AppState, which lives as long as the application), made on first use
+    // over the shared account store and a game over `defaults`.
+    static PokerPageController& of(QObject& owner, UserDefaults& defaults);
+
     CommunityAccountStore& account() const { return m_account; }
     PokerGame& game() const { return *m_game; }
     qint64 dailyLimitFallback() const { return m_dailyLimitFallback; }
@@ -45,8 +57,9 @@ public:
     // A hand is pending and no request for it is under way.
     bool canRetrySettlement() const;
 
-    // The page is shown: wires the reactions and runs the account task.
-    void start();
+    // A page over this controller is shown: wires the reactions the first
+    // time, and runs the account task.
+    void pageShown();
     // Starts a hand with the account's points when canDeal() holds.
     void deal();
     // Sends the pending hand unless a request is already in flight.
@@ -65,6 +78,9 @@ private:
     void runAccountTask();
     void accountChanged();
     void syncBalanceWithAccount();
+    // Loads the allowance, notes whether that failed, then runs `then`.
+    void loadStatus(std::function<void()> then);
+    PokerAccountView accountView() const;
 
     CommunityAccountStore& m_account;
     std::shared_ptr<PokerGame> m_game;
@@ -75,4 +91,6 @@ private:
     std::optional<QString> m_taskKey;
     quint64 m_taskRun = 0;
     std::optional<qint64> m_seenBalance;
+    // The last load of the allowance ended without one.
+    bool m_statusLoadFailed = false;
 };

@@ -19,15 +19,27 @@ bool pokerCanDeal(const PokerAccountView& account, const PokerTableState& table)
 }
 
 std::optional<PokerGateCard> pokerGateCard(const PokerAccountView& account) {
-    const PokerGateCard syncing{QStringLiteral("正在同步积分 / Syncing Points"),
-                                QStringLiteral("正在读取账户余额与今日赢分记录。"),
-                                QStringLiteral("arrow.triangle.2.circlepath"), PokerGateTint::cyan};
-    if (account.isRestoring) return syncing;
-    if (account.isSignedIn && !account.pokerStatus) return syncing;
+    PokerGateCard syncing{QStringLiteral("正在同步积分 / Syncing Points"),
+                          QStringLiteral("正在读取账户余额与今日赢分记录。"),
+                          QStringLiteral("arrow.triangle.2.circlepath"), PokerGateTint::cyan};
+    if (account.isRestoring) {
+        if (!account.isSignedIn) syncing.action = PokerGateAction::signIn;
+        return syncing;
+    }
+    if (account.isSignedIn && !account.pokerStatus) {
+        // Nothing asks again on its own: the card offers the page's refresh.
+        if (account.statusLoadFailed)
+            return PokerGateCard{QStringLiteral("牌桌积分暂时无法同步 / Poker points unavailable"),
+                                 QStringLiteral("读取账户余额与今日赢分记录失败，请重试。"),
+                                 QStringLiteral("exclamationmark.triangle.fill"), PokerGateTint::orange,
+                                 PokerGateAction::refresh};
+        return syncing;
+    }
     if (!account.isSignedIn)
         return PokerGateCard{QStringLiteral("登录后进入积分牌桌 / Sign In to Play"),
                              QStringLiteral("牌桌直接使用Kestova Dunmere账户积分，输完后不能继续游戏。"),
-                             QStringLiteral("person.crop.circle.badge.exclamationmark"), PokerGateTint::orange};
+                             QStringLiteral("person.crop.circle.badge.exclamationmark"), PokerGateTint::orange,
+                             PokerGateAction::signIn};
     if (!account.account || account.account->pointsBalance < 1)
         return PokerGateCard{QStringLiteral("积分已用完 / No Points Left"),
                              QStringLiteral("保持Kestova Dunmere运行可继续获得积分，余额大于 0 后即可再次发牌。"),

@@ -125,6 +125,10 @@ QPointF PokerPlayerSeat::contentCenter() const {
     return geometry().content.center();
 }
 
+QRectF PokerPlayerSeat::contentRect() const {
+    return geometry().content;
+}
+
 QRectF PokerPlayerSeat::cardFrame(int index) const {
     const Geometry g = geometry();
     return QRectF(g.cards.topLeft() + QPointF(index * (g.card.width() + kCardSpacing), 0), g.card);

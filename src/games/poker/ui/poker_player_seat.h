@@ -39,6 +39,8 @@ public:
 
     // The centre of the cards and plate, in widget coordinates.
     QPointF contentCenter() const;
+    // The cards and the name plate, in the seat's own coordinates.
+    QRectF contentRect() const;
     // Where hole card `index` is drawn (before any growth), in widget coordinates.
     QRectF cardFrame(int index) const;
     // The scale the seat shows at once its animation has run.

@@ -25,6 +25,9 @@ constexpr std::array<QPointF, 4> kSeatCentres{QPointF(0.5, 0.84), QPointF(0.15, 
 constexpr double kCentreSpacing = 10;
 constexpr double kBoardSpacing = 7;
 constexpr double kStatusWidth = 390;
+// Room kept between the centre column and the seats above and below it.
+constexpr double kSeatClearance = 4;
+constexpr double kTightestSpacing = 2;
 
 QFont potCaptionFont() { return PokerStyle::font(10, QFont::Bold); }
 QFont potFont() { return PokerStyle::font(23, QFont::Bold); }
@@ -164,47 +167,66 @@ void PokerTableView::paintFelt(QPainter& p) const {
     p.drawPath(capsule(felt.adjusted(19, 19, -19, -19)));
 }
 
-void PokerTableView::paintCentre(QPainter& p) const {
+PokerTableView::CentreLayout PokerTableView::centreLayout() const {
     const QFontMetricsF caption(potCaptionFont()), pot(potFont()), status(statusFont());
     const QString statusText = m_game.statusText();
     const QRectF statusBounds =
         status.boundingRect(QRectF(0, 0, kStatusWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, statusText);
     const double statusHeight = statusText.isEmpty() ? 0 : std::min(statusBounds.height(), 2 * status.lineSpacing());
     const QSizeF card = PokerCardView::boardSize;
-    const double height = caption.height() + pot.height() + card.height() + statusHeight + 3 * kCentreSpacing;
-    const QPointF centre(0.5 * width(), 0.48 * this->height());
-    double y = centre.y() - height / 2;
+    const QPointF centre(0.5 * width(), 0.48 * height());
+    const double content = caption.height() + pot.height() + card.height() + statusHeight;
+    double spacing = kCentreSpacing;
+    double y = centre.y() - (content + 3 * spacing) / 2;
+    if (m_game.players().size() == 4) {
+        // Centred where it has room; otherwise tighter and higher, so that
+        // the user's cards never cover the status line.
+        const double userTop =
+            kSeatCentres[0].y() * height() - m_seats[0]->contentRect().height() / 2 - kSeatClearance;
+        const double farBottom =
+            kSeatCentres[2].y() * height() + m_seats[2]->contentRect().height() / 2 + kSeatClearance;
+        spacing = std::clamp((userTop - farBottom - content) / 3, kTightestSpacing, kCentreSpacing);
+        const double column = content + 3 * spacing;
+        y = std::min(std::max(centre.y() - column / 2, farBottom), userTop - column);
+    }
+    CentreLayout layout;
+    layout.caption = QRectF(0, y, width(), caption.height());
+    y += caption.height() + spacing;
+    layout.pot = QRectF(0, y, width(), pot.height());
+    y += pot.height() + spacing;
+    const double rowWidth = 5 * card.width() + 4 * kBoardSpacing;
+    layout.board = QRectF(centre.x() - rowWidth / 2, y, rowWidth, card.height());
+    y += card.height() + spacing;
+    layout.status = QRectF(centre.x() - kStatusWidth / 2, y, kStatusWidth, statusHeight);
+    return layout;
+}
 
+void PokerTableView::paintCentre(QPainter& p) const {
+    const CentreLayout layout = centreLayout();
+    const QSizeF card = PokerCardView::boardSize;
     p.setFont(potCaptionFont());
     p.setPen(white(0.52));
-    p.drawText(QRectF(0, y, width(), caption.height()), Qt::AlignCenter, QStringLiteral("底池 / POT"));
-    y += caption.height() + kCentreSpacing;
+    p.drawText(layout.caption, Qt::AlignCenter, QStringLiteral("底池 / POT"));
     p.setFont(potFont());
     p.setPen(tableGold());
-    p.drawText(QRectF(0, y, width(), pot.height()), Qt::AlignCenter,
-               formattedPoints(m_game.pot()) + QStringLiteral(" PTS"));
-    y += pot.height() + kCentreSpacing;
+    p.drawText(layout.pot, Qt::AlignCenter, formattedPoints(m_game.pot()) + QStringLiteral(" PTS"));
 
-    const double rowWidth = 5 * card.width() + 4 * kBoardSpacing;
     const std::vector<PokerCard>& board = m_game.community();
     for (size_t i = 0; i < 5; ++i) {
-        const QRectF frame(centre.x() - rowWidth / 2 + double(i) * (card.width() + kBoardSpacing), y, card.width(),
-                           card.height());
+        const QRectF frame(layout.board.left() + double(i) * (card.width() + kBoardSpacing), layout.board.top(),
+                           card.width(), card.height());
         std::optional<PokerCard> shown;
         if (board.size() > i) shown = board[i];
         const bool highlighted =
             shown && m_game.lastResult() && m_game.lastResult()->winningCardIds.contains(shown->id());
         PokerCardView::paint(p, frame, shown, false, highlighted, highlighted ? m_boardHighlight->value() : 1.0);
     }
-    y += card.height() + kCentreSpacing;
-
-    if (statusHeight > 0) {
+    if (layout.status.height() > 0) {
         p.setFont(statusFont());
         p.setPen(white(0.86));
         p.save();
-        const QRectF box(centre.x() - kStatusWidth / 2, y, kStatusWidth, statusHeight);
-        p.setClipRect(box.adjusted(0, 0, 0, 1));
-        p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, statusText);
+        p.setClipRect(layout.status.adjusted(0, 0, 0, 1));
+        p.drawText(layout.status, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_game.statusText());
         p.restore();
     }
 }

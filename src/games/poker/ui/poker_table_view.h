@@ -33,6 +33,12 @@ public:
     // What the table passes to the seat of player `index`.
     static PokerSeatState seatState(const PokerGame& game, int index);
 
+    // Where the centre column's rows go, in the table's coordinates.
+    struct CentreLayout {
+        QRectF caption, pot, board, status;
+    };
+    CentreLayout centreLayout() const;
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;

@@ -10,6 +10,7 @@
 #include "games/poker/ui/poker_score_metric.h"
 #include "poker_page_fixture.h"
 #include "poker_render.h"
+#include "qt_warning_recorder.h"
 
 #include <QAbstractButton>
 
@@ -17,12 +18,16 @@ namespace {
 
 class PokerGameViewTest : public PokerPageFixture {
 protected:
+    // A page over the test's controller, which outlives it as the
+    // dashboard's does.
     std::unique_ptr<PokerGameView> makePage() {
-        auto page = std::make_unique<PokerGameView>(*store, game, [this] { ++communityOpened; });
+        if (!controller) controller = std::make_unique<PokerPageController>(*store, game, 7500);
+        auto page = std::make_unique<PokerGameView>(*controller, [this] { ++communityOpened; });
         page->resize(1100, PokerGameView::kPageHeight);
         return page;
     }
 
+    std::unique_ptr<PokerPageController> controller;
     int communityOpened = 0;
 };
 
@@ -99,6 +104,75 @@ TEST_F(PokerGameViewTest, AHandEndsInTheResultAndTheNextHandClearsIt) {
     page->resultOverlay()->nextButton()->click();
     EXPECT_TRUE(page->resultOverlay()->isHidden());
     EXPECT_EQ(page->handTile()->value(), QStringLiteral("#2"));
+}
+
+// A page built anew over the living controller (as a theme or tab switch
+// does) shows the hand in progress, which plays on and settles once.
+TEST_F(PokerGameViewTest, APageBuiltAnewMidHandContinuesTheHand) {
+    signIn();
+    auto page = makePage();
+    ASSERT_TRUE(waitUntil([&] { return page->controller().canDeal(); }));
+    page->actionBar()->dealButton()->click();
+    pauses.runUntil([this] { return game->canPlayerAct(); });
+    ASSERT_TRUE(game->canPlayerAct());
+    const auto players = game->players();
+    page.reset();
+
+    page = makePage();
+    EXPECT_EQ(page->handTile()->value(), QStringLiteral("#1"));
+    EXPECT_EQ(game->players(), players);
+    EXPECT_TRUE(page->gateCard()->isHidden());
+    ASSERT_TRUE(page->actionBar()->foldButton()->isEnabled());
+    page->actionBar()->foldButton()->click();
+    ASSERT_TRUE(waitUntil([this] {
+        pauses.runUntil([this] { return game->finished(); });
+        return game->finished();
+    }));
+    ASSERT_FALSE(page->resultOverlay()->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return !game->pendingSettlement() && !controller->settlingHandID(); }));
+    EXPECT_EQ(settleRequests().size(), 1);
+}
+
+// A failed first load of the allowance says so and offers to load it again,
+// instead of the syncing card that never goes.
+TEST_F(PokerGameViewTest, AFailedFirstStatusLoadOffersARetry) {
+    signIn();
+    service.server().scriptFault("GET", QStringLiteral("points/poker"), FakeFault::status(503, "unavailable"));
+    auto page = makePage();
+    ASSERT_TRUE(waitUntil([&] { return page->gateCard()->control() == PokerNoticeOverlay::Control::button; }));
+    EXPECT_EQ(page->gateCard()->title(), QStringLiteral("牌桌积分暂时无法同步 / Poker points unavailable"));
+    EXPECT_EQ(page->gateCard()->message(), QStringLiteral("读取账户余额与今日赢分记录失败，请重试。"));
+    EXPECT_EQ(page->gateCard()->button()->text(), QStringLiteral("同步积分 / Refresh points"));
+    EXPECT_FALSE(page->controller().canDeal());
+
+    page->gateCard()->button()->click();
+    EXPECT_EQ(page->gateCard()->title(), QStringLiteral("正在同步积分 / Syncing Points"));
+    ASSERT_TRUE(waitUntil([&] { return page->gateCard()->isHidden(); }));
+    EXPECT_TRUE(page->controller().canDeal());
+    EXPECT_EQ(communityOpened, 0);
+}
+
+// Painting the page in its states, with every action button open, prints no
+// Qt warning (a font sized 0 or less once did on every repaint).
+TEST_F(PokerGameViewTest, PaintingPrintsNoQtWarnings) {
+    QStringList warnings;
+    const auto paint = [&warnings](PokerGameView& page) {
+        QtWarningRecorder recorder;
+        render(page);
+        warnings << recorder.warnings();
+    };
+    auto page = makePage();
+    paint(*page); // signed out
+    signIn();
+    ASSERT_TRUE(waitUntil([&] { return page->controller().canDeal(); }));
+    paint(*page);
+    page->actionBar()->dealButton()->click();
+    pauses.runUntil([this] { return game->canPlayerAct(); });
+    ASSERT_TRUE(page->actionBar()->foldButton()->isEnabled());
+    paint(*page);
+    playHandByFolding();
+    paint(*page); // the result
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(PokerGameViewTest, APendingHandCoversThePageUntilSettled) {

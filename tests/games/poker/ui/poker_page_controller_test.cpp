@@ -18,7 +18,7 @@ protected:
     // Signed in, the page shown and the allowance loaded.
     void startPlayable() {
         signIn();
-        controller->start();
+        controller->pageShown();
         ASSERT_TRUE(waitUntil([this] { return controller->canDeal(); }));
     }
 
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(PokerPageControllerTest, SignedOutPageEmptiesTheTableAndAsksForSignIn) {
-    controller->start();
+    controller->pageShown();
     EXPECT_EQ(game->players()[0].chips, 0);
     EXPECT_FALSE(controller->canDeal());
     ASSERT_TRUE(controller->gateCard());
@@ -51,7 +51,7 @@ TEST_F(PokerPageControllerTest, SignedOutPageEmptiesTheTableAndAsksForSignIn) {
 }
 
 TEST_F(PokerPageControllerTest, SigningInLoadsTheAllowanceAndTheBalance) {
-    controller->start();
+    controller->pageShown();
     signIn();
     // Signed in before the allowance arrives: the syncing card, no deal.
     EXPECT_FALSE(controller->canDeal());
@@ -86,7 +86,7 @@ TEST_F(PokerPageControllerTest, APendingHandFoundAtStartIsSentOnce) {
     PokerSettlementJournal(defaults).recordPendingSettlement(store->account()->id,
                                                              {QStringLiteral("hand-restored"), -50, 4950});
     // The restore and the page task both ask; one request goes out.
-    controller->start();
+    controller->pageShown();
     ASSERT_TRUE(waitUntil([this] { return game->pendingSettlement().has_value(); }));
     EXPECT_EQ(controller->settlingHandID(), QStringLiteral("hand-restored"));
     ASSERT_TRUE(waitUntil([this] { return settled(); }));

@@ -50,6 +50,7 @@ const char* syncing = "正在同步积分 / Syncing Points";
 const char* signInToPlay = "登录后进入积分牌桌 / Sign In to Play";
 const char* noPoints = "积分已用完 / No Points Left";
 const char* dailyLimit = "今日赢分已达 7,500 / Daily Limit Reached";
+const char* statusUnavailable = "牌桌积分暂时无法同步 / Poker points unavailable";
 
 PokerAccountView with(PokerAccountView v, const std::function<void(PokerAccountView&)>& change) {
     change(v);
@@ -61,6 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GateCase{"playable", playable(), {}, true, nullptr},
         GateCase{"statusLoading", with(playable(), [](auto& v) { v.pokerStatus.reset(); }), {}, false, syncing},
+        GateCase{"statusLoadFailed", with(playable(), [](auto& v) {
+                     v.pokerStatus.reset();
+                     v.statusLoadFailed = true;
+                 }), {}, false, statusUnavailable},
+        // A status loaded earlier stays in use after a failed reload.
+        GateCase{"reloadFailed", with(playable(), [](auto& v) { v.statusLoadFailed = true; }), {}, true, nullptr},
         // A restore while signed out still shows the syncing card.
         GateCase{"restoringSignedOut", {false, true, std::nullopt, std::nullopt}, {}, false, syncing},
         GateCase{"signedOut", {false, false, std::nullopt, std::nullopt}, {}, false, signInToPlay},
@@ -87,6 +94,18 @@ TEST(PokerGateCardTest, CarriesMessageSymbolAndTint) {
     ASSERT_TRUE(limit);
     EXPECT_EQ(limit->symbol, "checkmark.seal.fill");
     EXPECT_EQ(limit->tint, PokerGateTint::green);
+
+    EXPECT_EQ(signedOut->action, PokerGateAction::signIn);
+    EXPECT_EQ(pokerGateCard({false, true, std::nullopt, std::nullopt})->action, PokerGateAction::signIn);
+    EXPECT_EQ(pokerGateCard(with(playable(), [](auto& v) { v.pokerStatus.reset(); }))->action, PokerGateAction::none);
+    const auto failed = pokerGateCard(with(playable(), [](auto& v) {
+        v.pokerStatus.reset();
+        v.statusLoadFailed = true;
+    }));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->action, PokerGateAction::refresh);
+    EXPECT_EQ(failed->symbol, "exclamationmark.triangle.fill");
+    EXPECT_EQ(failed->tint, PokerGateTint::orange);
 
     const auto empty = pokerGateCard(with(playable(), [](auto& v) { v.account = accountWith(0); }));
     ASSERT_TRUE(empty);

@@ -71,6 +71,27 @@ TEST_F(PokerTableViewTest, OpponentsHideTheirCardsWhileTheUserSeesHis) {
     EXPECT_TRUE(PokerTableView::seatState(game, int(game.dealer())).isDealer);
 }
 
+// The status line ("轮到你，需跟 50 分 / Your turn…") stays clear of the user's
+// cards, and the column clear of the far seat, at the page's table height
+// and the table widths of the smallest and the default window.
+TEST_F(PokerTableViewTest, TheStatusLineIsClearOfTheSeats) {
+    deal();
+    ASSERT_TRUE(game.canPlayerAct());
+    ASSERT_TRUE(game.statusText().startsWith(QStringLiteral("轮到你，需跟")));
+    for (int width : {560, 760}) {
+        table.resize(width, 386);
+        render(table);
+        const PokerTableView::CentreLayout layout = table.centreLayout();
+        ASSERT_GT(layout.status.height(), 0);
+        const QRectF user = table.seat(0)->contentRect().translated(table.seat(0)->pos());
+        const QRectF far = table.seat(2)->contentRect().translated(table.seat(2)->pos());
+        EXPECT_LE(layout.status.bottom(), user.top()) << width;
+        EXPECT_GE(layout.caption.top(), far.bottom()) << width;
+        EXPECT_LE(layout.pot.bottom(), layout.board.top()) << width;
+        EXPECT_LE(layout.board.bottom(), layout.status.top()) << width;
+    }
+}
+
 TEST_F(PokerTableViewTest, AtTheEndOnlyWinnersWhoStayedShowTheirCards) {
     deal();
     game.submitPlayerAction(PokerPlayerAction::fold);
