@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// The desktop's Trash, as the freedesktop.org Trash specification (1.0) lays
+// The desktop's Trash, as the freedesktop.org Trash standard (1.0) lays
 // it out, so that every file manager lists and restores what we move there.
 //
 // An item on the home Trash's file system goes to the home Trash
@@ -56,7 +56,7 @@ QByteArray infoRecord(const QByteArray& path, const QDateTime& deletedAt);
 QByteArray homeTrashPath();
 
 // Opens (making it when allowed) the Trash of the user `uid` below the top
-// folder open as `topdirFd`, following the specification's order and checks.
+// folder open as `topdirFd`, following the standard's order and checks.
 // On success `relativeName` is ".Trash/<uid>" or ".Trash-<uid>".
 struct TopDirectoryTrash {
     UniqueFd fd;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Reads a Trash record (".trashinfo") back the way a file manager does,
-// written from the freedesktop.org Trash specification rather than from our
+// written from the freedesktop.org Trash standard rather than from our
 // writer: the first line is the group "[Trash Info]", then "Key=Value"
 // lines; "Path" is the original location in URL escaping (%XX for any
 // byte), absolute or relative to the top folder the Trash is in;

@@ -132,7 +132,7 @@ TEST_F(TrashTest, FailedRenameTakesItsRecordBack) {
     EXPECT_TRUE(exists(trash("info/taken.2.trashinfo")));
 }
 
-// The top-folder Trash of another file system, in the specification's order.
+// The top-folder Trash of another file system, in the standard's order.
 TEST_F(TrashTest, TopFolderTrashFollowsTheOrderAndChecks) {
     const uid_t uid = ::getuid();
     const QByteArray own = ".Trash-" + QByteArray::number(uint(uid));
