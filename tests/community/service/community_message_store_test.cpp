@@ -190,6 +190,8 @@ TEST_F(MessageStoreTest, APostWhoseReplyIsLostIsTakenOnce) {
                                                    {FakeFault::truncatedBody(), "second"}};
     for (const auto& [fault, text] : cases) {
         SCOPED_TRACE(text.toStdString());
+        // Each post is a minute newer than the last, so the room lists it first.
+        now = now.addSecs(60);
         const qint64 before = alice.pointsBalance;
         const qsizetype posts = state().messages().size();
         server().scriptFault("POST", "messages", fault, kEveryAttempt);
