@@ -13,9 +13,17 @@ bool reportResources(QTextStream& out) {
     for (CardCollectionKind kind : {CardCollectionKind::anime, CardCollectionKind::drama}) {
         const auto cards = CollectibleCard::readCatalog(kind, bundle);
         out << "catalog " << cardCollectionKindRawValue(kind) << ": ";
-        if (cards && !cards->isEmpty()) out << cards->size() << " cards\n";
-        else out << "missing\n";
-        complete = complete && cards && !cards->isEmpty();
+        if (!cards || cards->isEmpty()) {
+            out << "missing\n";
+            complete = false;
+            continue;
+        }
+        // A card without its picture shows the placeholder for good.
+        qsizetype pictures = 0;
+        for (const CollectibleCard& card : *cards)
+            if (!CollectibleCard::picturePath(kind, card.id, bundle).isEmpty()) ++pictures;
+        out << cards->size() << " cards, " << pictures << " pictures\n";
+        complete = complete && pictures == cards->size();
     }
     out.flush();
     return complete;

@@ -64,6 +64,13 @@ string(FIND "${installed}" "resources: ${prefix}/share/kestova-dunmere\n" at)
 if(at EQUAL -1)
   fail("the installed program did not read its resources from the prefix:\n${installed}")
 endif()
+# Every card of both catalogs has its picture in the prefix.
+foreach(kind anime drama)
+  string(REGEX MATCH "catalog ${kind}: ([0-9]+) cards, ([0-9]+) pictures" line "${installed}")
+  if(NOT line OR NOT CMAKE_MATCH_1 EQUAL CMAKE_MATCH_2)
+    fail("the installed ${kind} cards lack pictures:\n${installed}")
+  endif()
+endforeach()
 
 file(REAL_PATH ${SOURCE_RESOURCES} source_resources)
 report_resources(${BUILD_PROGRAM} ${prefix}/build-home built)

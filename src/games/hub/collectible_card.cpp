@@ -73,6 +73,11 @@ QString CollectibleCard::detailLine() const {
     return parts.join(kSeparator);
 }
 
+QString CollectibleCard::picturePath(CardCollectionKind kind, qint64 cardID, const ResourceBundle& bundle) {
+    return bundle.pathForResource(QString::asprintf("%03lld", static_cast<long long>(cardID)), QStringLiteral("jpg"),
+                                  QStringLiteral("CardAssets/") + cardCollectionKindRawValue(kind));
+}
+
 std::optional<QList<CollectibleCard>> CollectibleCard::readCatalog(CardCollectionKind kind,
                                                                    const ResourceBundle& bundle) {
     const QString path =

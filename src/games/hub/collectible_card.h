@@ -44,6 +44,10 @@ struct CollectibleCard {
     QString subtitle() const;
     QString detailLine() const;
 
+    // Where the bundle keeps the picture of card `cardID` of `kind`:
+    // "CardAssets/<kind>/<%03d>.jpg"; empty when the bundle has none.
+    static QString picturePath(CardCollectionKind kind, qint64 cardID, const ResourceBundle& bundle);
+
     // The catalog of a kind: the bundle's "Catalogs/<kind>.json", a JSON array
     // of cards in display order. Never fails: a missing, unreadable or invalid
     // file gives an empty list. Catalogs of the application's own bundle are

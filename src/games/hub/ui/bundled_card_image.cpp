@@ -1,5 +1,6 @@
 #include "games/hub/ui/bundled_card_image.h"
 
+#include "games/hub/collectible_card.h"
 #include "games/hub/ui/game_hub_style.h"
 #include "platform/resource_bundle.h"
 #include "platform/ui/symbols.h"
@@ -151,9 +152,7 @@ void BundledCardImage::startLoading() {
         emit imageChanged();
         return;
     }
-    const QString path = m_bundle.pathForResource(QString::asprintf("%03lld", static_cast<long long>(m_cardID)),
-                                                  QStringLiteral("jpg"),
-                                                  QStringLiteral("CardAssets/") + cardCollectionKindRawValue(m_kind));
+    const QString path = CollectibleCard::picturePath(m_kind, m_cardID, m_bundle);
     if (path.isEmpty()) return;
     m_loading = true;
     const quint64 generation = m_generation;
