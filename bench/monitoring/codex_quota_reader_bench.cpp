@@ -2,7 +2,13 @@
 // 1 GB of valid UTF-8 in the shape the Codex tool writes, side by side with
 // a plain full re-read. The tree is generated under /tmp and removed at the
 // end. With --write-tree=DIR the program only writes the tree to
-// DIR/sessions and keeps it (bench/app_cpu.sh uses that).
+// DIR/sessions and keeps it (bench/app_cpu.sh uses that); with
+// --use-tree=DIR it measures on a tree written so, which saves writing 1 GB
+// before each of several runs.
+//
+// The first read is put beside two references on the same tree in the same
+// run: `rg` searching it for the marker (when rg is installed), and a plain
+// parallel read that only looks for line feeds, the most any reader can do.
 
 #include "monitoring/codex_log_file_state.h"
 #include "monitoring/codex_log_folder.h"
@@ -19,9 +25,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +226,54 @@ void FirstRead_FullReread(benchmark::State& state) {
     firstRead(state, [] { benchmark::DoNotOptimize(readCodexQuotaFully(tree->sessions)); });
 }
 
+// The ceiling: every file read in 1 MiB pieces by as many threads as the
+// reader uses, each piece searched for line feeds and nothing more.
+void FirstRead_ReadAndNewlinesOnly(benchmark::State& state) {
+    const auto files = CodexLogFolder::jsonlFiles(tree->sessions);
+    const int threads = std::max(1, QThread::idealThreadCount());
+    firstRead(state, [&] {
+        std::atomic<size_t> next = 0;
+        std::atomic<qint64> lines = 0;
+        const auto work = [&] {
+            std::vector<char> buffer(1 << 20);
+            qint64 found = 0;
+            for (size_t i; (i = next.fetch_add(1)) < files.size();) {
+                const int fd = ::open(files[i].nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                    for (const char *p = buffer.data(), *end = p + n;
+                         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))); ++p)
+                        ++found;
+                ::close(fd);
+            }
+            lines += found;
+        };
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& helper : helpers)
+            helper.join();
+        benchmark::DoNotOptimize(lines.load());
+    });
+}
+
+// The reference: ripgrep counting the marker over the same tree.
+void FirstRead_Ripgrep(benchmark::State& state) {
+    const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
+    if (rg.isEmpty()) {
+        state.SkipWithError("rg is not installed");
+        return;
+    }
+    firstRead(state, [&] {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(rg, {QStringLiteral("--count-matches"), QStringLiteral("rate_limits"), tree->sessions});
+        process.waitForFinished(-1);
+    });
+}
+
 // Each iteration the newest session gains a turn, as while Codex runs.
 void growNewest(QRandomGenerator& random, const Pools& pools, QDateTime& when) {
     QFile file(tree->growing);
@@ -285,6 +348,8 @@ void SameSnapshotAsFullRead(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(FirstRead_Incremental)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+BENCHMARK(FirstRead_ReadAndNewlinesOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+BENCHMARK(FirstRead_Ripgrep)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FirstRead_FullReread)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 BENCHMARK(SteadyOneFileGrowing_Incremental)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(SteadyNothingChanged_Incremental)->Unit(benchmark::kMicrosecond)->Iterations(1000);
@@ -311,12 +376,26 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Tree generated;
     tree = &generated;
-    if (!generated.folder.isValid() || !generateTree(generated)) {
+    const QString useTreeOption = QStringLiteral("--use-tree=");
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(useTreeOption)) {
+        generated.sessions = QString::fromLocal8Bit(argv[1]).mid(useTreeOption.size()) + QStringLiteral("/sessions");
+        const auto files = CodexLogFolder::jsonlFiles(generated.sessions);
+        for (const auto& file : files)
+            generated.bytes += file.status.size;
+        generated.growing = QString::fromStdString(files.empty() ? std::string() : files.back().nativePath);
+        if (files.size() != size_t(kFiles)) {
+            std::fprintf(stderr, "no tree of %d log files under %s\n", kFiles, qPrintable(generated.sessions));
+            return 1;
+        }
+        std::printf("using %d files, %.2f GB under %s\n", kFiles, double(generated.bytes) / (1 << 30),
+                    qPrintable(generated.sessions));
+    } else if (!generated.folder.isValid() || !generateTree(generated)) {
         std::fprintf(stderr, "could not generate the log tree under /tmp\n");
         return 1;
+    } else {
+        std::printf("generated %d files, %.2f GB under %s\n", kFiles, double(generated.bytes) / (1 << 30),
+                    qPrintable(generated.sessions));
     }
-    std::printf("generated %d files, %.2f GB under %s\n", kFiles, double(generated.bytes) / (1 << 30),
-                qPrintable(generated.sessions));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0; // the temporary folder goes with `generated`

@@ -47,6 +47,22 @@ void Utf8Validator::feed(const unsigned char* p, size_t n, qint64 base) {
     }
 }
 
+void Utf8Validator::resumeAfter(const unsigned char* p, qint64 offset) {
+    m_low = 0x80;
+    m_high = 0xBF;
+    if (p[-1] >= 0xC0) {
+        // A byte that can start no sequence is found only by what follows
+        // it, which may never be looked at.
+        if (!start(p[-1]))
+            m_errorAt = offset - 1;
+    } else if (p[-2] >= 0xE0)
+        m_need = p[-2] >= 0xF0 ? 2 : 1;
+    else if (p[-3] >= 0xF0)
+        m_need = 1;
+    else
+        m_need = 0;
+}
+
 bool Utf8Validator::start(unsigned char c) {
     m_low = 0x80;
     m_high = 0xBF;
@@ -136,10 +152,34 @@ void takeHits(const char* data, size_t size, size_t overlap, size_t at, quint64 
     }
 }
 
-// Positions from `i` to the end, one at a time; the UTF-8 check takes the
-// bytes from `checked` on.
-void scanRest(const char* data, size_t size, size_t overlap, qint64 base, size_t i, size_t checked,
-              Utf8Validator& utf8, std::vector<size_t>& hits) {
+// What one load of a block tells: bit b stands for the block's byte b.
+struct BlockMasks {
+    quint64 names = 0;    // can start the member name (first, second and last bytes match)
+    quint64 escapes = 0;  // start "\u"
+    bool nonAscii = false; // among the bytes the UTF-8 check takes
+};
+
+// The scan over whole blocks, written once for every vector width. `Blocks`
+// gives the width, the masks of the block at a position and the UTF-8 check
+// of a block. Marker starts are looked for kLag bytes ahead of the bytes
+// whose UTF-8 is checked, so that the load of a name's last bytes is the
+// block the check takes; a block of ASCII outside a sequence needs no more.
+template <typename Blocks>
+void scanBlocks(const char* data, size_t size, size_t overlap, qint64 base, Utf8Validator& utf8,
+                std::vector<size_t>& hits) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    size_t i = overlap - kLag;
+    if constexpr (Blocks::kWidth > 0) {
+        for (; i + kLag + Blocks::kWidth <= size; i += Blocks::kWidth) {
+            const BlockMasks masks = Blocks::masks(data + i);
+            if (masks.names | masks.escapes)
+                takeHits(data, size, overlap, i, masks.names, masks.escapes, hits);
+            if ((masks.nonAscii || utf8.midSequence()) && !utf8.failed())
+                Blocks::checkUtf8(bytes + i + kLag, base + qint64(i + kLag), utf8);
+        }
+    }
+    // Positions from `i` to the end, one at a time.
+    const size_t checked = i + kLag;
     for (; i < size; ++i) {
         if (data[i] == '"' && i + kMemberNameLength <= size)
             takeHits(data, size, overlap, i, 1, 0, hits);
@@ -147,68 +187,143 @@ void scanRest(const char* data, size_t size, size_t overlap, qint64 base, size_t
             takeHits(data, size, overlap, i, 0, 1, hits);
     }
     if (checked < size)
-        utf8.feed(reinterpret_cast<const unsigned char*>(data) + checked, size - checked, base + qint64(checked));
+        utf8.feed(bytes + checked, size - checked, base + qint64(checked));
 }
 
-void scanBaseline(const char* data, size_t size, size_t overlap, qint64 base, Utf8Validator& utf8,
-                  std::vector<size_t>& hits) {
-    size_t i = overlap - kLag;
+// Without vectors: one position at a time.
+struct ScalarBlocks {
+    static constexpr size_t kWidth = 0;
+    static BlockMasks masks(const char*) { return {}; }
+    static void checkUtf8(const unsigned char*, qint64, Utf8Validator&) {}
+};
+
 #if defined(__SSE2__)
-    // Sixteen positions at a time: a position can start the name only when
-    // its first, second and last bytes match, and an escape only when its
-    // two bytes match. The load of the name's last bytes is the block the
-    // UTF-8 check takes; a block of ASCII outside a sequence needs no more.
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i letterR = _mm_set1_epi8('r');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i letterU = _mm_set1_epi8('u');
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    for (; i + kLag + 16 <= size; i += 16) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + kLag));
-        const unsigned names = unsigned(_mm_movemask_epi8(_mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(first, quote), _mm_cmpeq_epi8(second, letterR)),
-            _mm_cmpeq_epi8(last, quote))));
-        const unsigned escapes = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(first, backslash), _mm_cmpeq_epi8(second, letterU))));
-        if (names | escapes)
-            takeHits(data, size, overlap, i, names, escapes, hits);
-        if (_mm_movemask_epi8(last) != 0 || utf8.midSequence())
-            utf8.feed(bytes + i + kLag, 16, base + qint64(i + kLag));
+// Part of every x86-64 processor. It has no byte table lookup, so a block
+// with non-ASCII bytes is checked one byte at a time.
+struct Sse2Blocks {
+    static constexpr size_t kWidth = 16;
+
+    static BlockMasks masks(const char* at) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + kLag));
+        const __m128i names = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('"')), _mm_cmpeq_epi8(second, _mm_set1_epi8('r'))),
+            _mm_cmpeq_epi8(last, _mm_set1_epi8('"')));
+        const __m128i escapes =
+            _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(second, _mm_set1_epi8('u')));
+        return {quint16(_mm_movemask_epi8(names)), quint16(_mm_movemask_epi8(escapes)), _mm_movemask_epi8(last) != 0};
     }
+
+    static void checkUtf8(const unsigned char* block, qint64 offset, Utf8Validator& utf8) {
+        utf8.feed(block, kWidth, offset);
+    }
+};
+#else
+using Sse2Blocks = ScalarBlocks;
 #endif
-    scanRest(data, size, overlap, base, i, i + kLag, utf8, hits);
-}
 
 #if defined(KD_X86)
 
 #define KD_AVX2 __attribute__((target("avx2")))
 
-KD_AVX2 void scanAvx2(const char* data, size_t size, size_t overlap, qint64 base, Utf8Validator& utf8,
-                      std::vector<size_t>& hits) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    const __m256i quote = _mm256_set1_epi8('"');
-    const __m256i letterR = _mm256_set1_epi8('r');
-    const __m256i backslash = _mm256_set1_epi8('\\');
-    const __m256i letterU = _mm256_set1_epi8('u');
-    size_t i = overlap - kLag;
-    for (; i + kLag + 32 <= size; i += 32) {
-        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
-        const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + kLag));
-        const quint64 names = quint32(_mm256_movemask_epi8(_mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi8(first, quote), _mm256_cmpeq_epi8(second, letterR)),
-            _mm256_cmpeq_epi8(last, quote))));
-        const quint64 escapes = quint32(_mm256_movemask_epi8(
-            _mm256_and_si256(_mm256_cmpeq_epi8(first, backslash), _mm256_cmpeq_epi8(second, letterU))));
-        if (names | escapes)
-            takeHits(data, size, overlap, i, names, escapes, hits);
-        // A block of ASCII outside a sequence needs no more checking.
-        if (_mm256_movemask_epi8(last) != 0 || utf8.midSequence())
-            utf8.feed(bytes + i + kLag, 32, base + qint64(i + kLag));
+// Thirty-two bytes at a time, and the UTF-8 check of a block by table
+// lookups: each byte is judged with the three before it, which sit in
+// memory (a chunk has kOverlapBytes in front of it), so a block needs no
+// state carried from the one before.
+struct Avx2Blocks {
+    static constexpr size_t kWidth = 32;
+
+    KD_AVX2 static __m256i load(const void* at) { return _mm256_loadu_si256(static_cast<const __m256i*>(at)); }
+
+    KD_AVX2 static BlockMasks masks(const char* at) {
+        const __m256i first = load(at);
+        const __m256i second = load(at + 1);
+        const __m256i last = load(at + kLag);
+        const __m256i names = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8('"')),
+                                                                _mm256_cmpeq_epi8(second, _mm256_set1_epi8('r'))),
+                                               _mm256_cmpeq_epi8(last, _mm256_set1_epi8('"')));
+        const __m256i escapes = _mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8('\\')),
+                                                 _mm256_cmpeq_epi8(second, _mm256_set1_epi8('u')));
+        return {quint32(_mm256_movemask_epi8(names)), quint32(_mm256_movemask_epi8(escapes)),
+                _mm256_movemask_epi8(last) != 0};
     }
-    scanRest(data, size, overlap, base, i, i + kLag, utf8, hits);
+
+    // The byte pairs that break UTF-8, as bits looked up from the high and
+    // low half of the first byte and the high half of the second; a pair is
+    // bad when all three lookups share a bit.
+    static constexpr char kTooShort = 1 << 0;  // lead then no continuation
+    static constexpr char kTooLong = 1 << 1;   // ASCII then continuation
+    static constexpr char kOverlong3 = 1 << 2; // E0 then 80..9F
+    static constexpr char kTooLarge = 1 << 3;  // F4 then 90..BF, or F5..FF
+    static constexpr char kSurrogate = 1 << 4; // ED then A0..BF
+    static constexpr char kOverlong2 = 1 << 5; // C0 or C1
+    static constexpr char kTooLarge1000 = 1 << 6; // F5..FF then 80..8F
+    static constexpr char kOverlong4 = 1 << 6; // F0 then 80..8F
+    static constexpr char kTwoContinuations = char(1 << 7);
+    static constexpr char kCarry = kTooShort | kTooLong | kTwoContinuations;
+
+    KD_AVX2 static __m256i lookup(__m256i nibbles, const __m256i& table) {
+        return _mm256_shuffle_epi8(table, nibbles);
+    }
+
+    KD_AVX2 static __m256i table(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8,
+                                 char b9, char b10, char b11, char b12, char b13, char b14, char b15) {
+        return _mm256_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15, b0, b1, b2, b3,
+                                b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
+    }
+
+    KD_AVX2 static bool isUtf8(const unsigned char* block) {
+        const __m256i input = load(block);
+        const __m256i prev1 = load(block - 1);
+        const __m256i prev2 = load(block - 2);
+        const __m256i prev3 = load(block - 3);
+        const __m256i lowNibble = _mm256_set1_epi8(0x0F);
+        const __m256i firstHigh = lookup(
+            _mm256_and_si256(_mm256_srli_epi16(prev1, 4), lowNibble),
+            table(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoContinuations,
+                  kTwoContinuations, kTwoContinuations, kTwoContinuations, kTooShort | kOverlong2, kTooShort,
+                  kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4));
+        const char large = kCarry | kTooLarge | kTooLarge1000;
+        const __m256i firstLow =
+            lookup(_mm256_and_si256(prev1, lowNibble),
+                   table(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+                         kCarry | kTooLarge, large, large, large, large, large, large, large, large,
+                         large | kSurrogate, large, large));
+        const char continuation = kTooLong | kOverlong2 | kTwoContinuations;
+        const __m256i secondHigh = lookup(
+            _mm256_and_si256(_mm256_srli_epi16(input, 4), lowNibble),
+            table(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+                  continuation | kOverlong3 | kTooLarge1000 | kOverlong4, continuation | kOverlong3 | kTooLarge,
+                  continuation | kSurrogate | kTooLarge, continuation | kSurrogate | kTooLarge, kTooShort, kTooShort,
+                  kTooShort, kTooShort));
+        const __m256i special = _mm256_and_si256(_mm256_and_si256(firstHigh, firstLow), secondHigh);
+        // A byte two after a three- or four-byte lead, or three after a
+        // four-byte lead, must be a continuation: its 0x80 bit is then set
+        // in `special` exactly when it is one.
+        const __m256i mustContinue =
+            _mm256_and_si256(_mm256_or_si256(_mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xE0 - 0x80))),
+                                             _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xF0 - 0x80)))),
+                             _mm256_set1_epi8(char(0x80)));
+        return _mm256_testz_si256(_mm256_xor_si256(special, mustContinue), _mm256_xor_si256(special, mustContinue));
+    }
+
+    KD_AVX2 static void checkUtf8(const unsigned char* block, qint64 offset, Utf8Validator& utf8) {
+        if (isUtf8(block)) {
+            utf8.resumeAfter(block + kWidth, offset + qint64(kWidth));
+        } else {
+            // Rare: find the exact byte one at a time.
+            utf8.resumeAfter(block, offset);
+            utf8.feed(block, kWidth, offset);
+        }
+    }
+};
+
+// Every call inlined, so the blocks' vector code is compiled into this one
+// function with the instruction set it may use.
+KD_AVX2 __attribute__((flatten)) void scanAvx2(const char* data, size_t size, size_t overlap, qint64 base,
+                                               Utf8Validator& utf8, std::vector<size_t>& hits) {
+    scanBlocks<Avx2Blocks>(data, size, overlap, base, utf8, hits);
 }
 
 #endif
@@ -232,7 +347,7 @@ void scanChunk(const char* data, size_t size, size_t overlap, qint64 base, Utf8V
         return;
     }
 #endif
-    scanBaseline(data, size, overlap, base, utf8, hits);
+    scanBlocks<Sse2Blocks>(data, size, overlap, base, utf8, hits);
 }
 
 } // namespace CodexLogChunkScan

@@ -10,8 +10,8 @@
 // checks that the bytes are UTF-8 and finds where a "rate_limits" member or
 // a \u escape that could spell part of its name starts: the load of a
 // name's last bytes is the block the UTF-8 check takes, and a block of ASCII
-// needs no more. It uses AVX2 where the processor has it, else SSE2; both
-// give the same results.
+// needs no more. It uses AVX2 where the processor has it (with the UTF-8
+// check done by table lookups too), else SSE2; both give the same results.
 namespace CodexLogChunkScan {
 
 inline constexpr char kMemberName[] = "\"rate_limits\"";
@@ -27,8 +27,14 @@ class Utf8Validator {
 public:
     // Checks `n` bytes at `p`, which sit at file offset `base`.
     void feed(const unsigned char* p, size_t n, qint64 base);
+    // Takes up the state after the three bytes before `p` (at file offset
+    // `offset`), which must be UTF-8 as far as they go but for the last
+    // (checked by other means).
+    void resumeAfter(const unsigned char* p, qint64 offset);
     qint64 errorAt() const { return m_errorAt; }
     bool failed() const { return m_errorAt >= 0; }
+    // Whether the bytes so far end inside a sequence; meaningful only while
+    // no bad byte was found.
     bool midSequence() const { return m_need != 0; }
 
 private:

@@ -12,7 +12,9 @@
 namespace CodexLogScan {
 namespace {
 
-constexpr size_t kChunkBytes = 1 << 20;
+// Small enough to stay in the core's own cache between the read and the
+// scan, and few pages to touch when a read starts with fresh buffers.
+constexpr size_t kChunkBytes = 128 << 10;
 using CodexLogChunkScan::kOverlapBytes;
 
 constexpr char kTimestampName[] = "\"timestamp\"";
@@ -66,7 +68,9 @@ Region scanRegion(int fd, qint64 start, qint64 end, std::vector<char>& buffer) {
     region.start = start;
     region.end = end;
     region.committedEnd = start;
-    buffer.resize(kOverlapBytes + kChunkBytes);
+    // Never shrunk: growing it again would clear the bytes it gains.
+    if (buffer.size() < kOverlapBytes + kChunkBytes)
+        buffer.resize(kOverlapBytes + kChunkBytes);
     // The range starts a line: in front of its first chunk, line feeds.
     std::memset(buffer.data(), '\n', kOverlapBytes);
     CodexLogChunkScan::Utf8Validator utf8;

@@ -86,8 +86,8 @@ void CodexQuotaReader::walk(const QString& sessionsPath, qint64 nowNs, bool read
         m_walkOrder.push_back(&known);
         if (file.isLink)
             m_unwatchable.push_back(&known);
-        if (readExtendedAfresh && known.state.extended)
-            known.state = CodexLogFileState();
+        if (readExtendedAfresh && known.state && known.state->extended)
+            known.state.reset();
         check(known);
     }
     std::erase_if(m_files, [&](const auto& entry) { return entry.second.listedBy != thisWalk; });
@@ -113,10 +113,10 @@ void CodexQuotaReader::checkChanged(const CodexLogWatch::Changes& changes) {
 void CodexQuotaReader::check(KnownFile& known) {
     ++m_lastCost.filesChecked;
     if (!known.file.status.isRegular) {
-        known.state = CodexLogFileState();
+        known.state.reset();
         return;
     }
-    if (!CodexLogFile::isCurrent(known.state, known.file.status))
+    if (!known.state || !CodexLogFile::isCurrent(*known.state, known.file.status))
         m_picked.push_back(&known);
 }
 
@@ -128,8 +128,10 @@ void CodexQuotaReader::readPicked(qint64 nowNs) {
         qint64 bytes = 0;
         for (size_t i; (i = next.fetch_add(1)) < m_picked.size();) {
             KnownFile& known = *m_picked[i];
-            if (!CodexLogFile::refresh(known.file, known.state, nowNs, buffer, bytes))
-                known.state = CodexLogFileState(); // unreadable now: try afresh next time
+            if (!known.state)
+                known.state = std::make_unique<CodexLogFileState>();
+            if (!CodexLogFile::refresh(known.file, *known.state, nowNs, buffer, bytes))
+                known.state.reset(); // unreadable now: try afresh next time
         }
         bytesRead += bytes;
     };
@@ -151,10 +153,12 @@ CodexQuotaSnapshot CodexQuotaReader::newest() const {
     qint64 bestMoment = 0;
     for (const KnownFile* known : m_walkOrder) {
         // Later files win ties, as later lines do within a file.
-        const auto& newest = known->state.newest;
-        if (newest && (!best || known->state.newestMoment >= bestMoment)) {
-            best = &*newest;
-            bestMoment = known->state.newestMoment;
+        if (!known->state || !known->state->newest)
+            continue;
+        const CodexLogFileState& state = *known->state;
+        if (!best || state.newestMoment >= bestMoment) {
+            best = &*state.newest;
+            bestMoment = state.newestMoment;
         }
     }
     return best ? *best : CodexQuotaEvent::noEventSnapshot(qsizetype(m_walkOrder.size()));

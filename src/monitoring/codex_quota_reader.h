@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -67,7 +68,9 @@ public:
 private:
     struct KnownFile {
         CodexLogFolder::ListedFile file; // as last listed or looked at
-        CodexLogFileState state;
+        // None until read. Made by the thread that reads the file, so a first
+        // read does not build every file's state on the listing thread.
+        std::unique_ptr<CodexLogFileState> state;
         quint64 listedBy = 0; // the walk that last listed the file
     };
 

@@ -59,7 +59,8 @@ std::string randomText(QRandomGenerator& random, size_t length, bool breakIt) {
         "\\u0072ate", "\\u00e9", "\\uZZ", "最近的变更 ", "é", "😀", "\n", "{\"timestamp\":\"2026-01-01T00:00:00.000Z\"",
         "\xed\x9f\xbf", "\xf4\x8f\xbf\xbf", "\xef\xbf\xbd"};
     static const char* const breakers[] = {"\x80", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe4\xb8",
-                                           "\xff", "\xf0\x8f\xbf\xbf", "\xe0\x9f\xbf", "\xc3"};
+                                           "\xff", "\xf0\x8f\xbf\xbf", "\xe0\x9f\xbf", "\xc3",
+                                           "\xc1\xbf", "\xf5\x80\x80\x80", "\xf8\x88\x80\x80\x80"};
     std::string text;
     while (text.size() < length)
         text += pieces[random.bounded(int(std::size(pieces)))];
@@ -84,7 +85,9 @@ TEST(CodexLogChunkScanTest, WideAndBaselinePassesAgreeWithAByteByByteCheck) {
             const Outcome wide = scan(text, chunk, Instructions::avx2);
             EXPECT_EQ(wide.hits, baseline.hits) << "round " << round;
             EXPECT_EQ(wide.errorAt, baseline.errorAt) << "round " << round;
-            EXPECT_EQ(wide.midSequence, baseline.midSequence) << "round " << round;
+            if (expectedError < 0) {
+                EXPECT_EQ(wide.midSequence, baseline.midSequence) << "round " << round;
+            }
         }
     }
 }
