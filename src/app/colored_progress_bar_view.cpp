@@ -14,7 +14,7 @@ void ColoredProgressBarView::setProgress(double progress) {
     update();
 }
 
-void ColoredProgressBarView::setBarColor(SystemColor color) {
+void ColoredProgressBarView::setBarColor(ColorRole color) {
     m_barColor = color;
     update();
 }
@@ -33,14 +33,14 @@ void ColoredProgressBarView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const Appearance appearance = currentAppearance();
-    QColor track = systemColor(SystemColor::label, appearance);
+    const Theme appearance = currentTheme();
+    QColor track = themeColor(ColorRole::label, appearance);
     track.setAlphaF(float(m_trackOpacity * 0.35));
     p.setBrush(track);
     const QRectF bounds = rect();
     p.drawRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
     if (m_progress > 0) {
-        p.setBrush(systemColor(m_barColor, appearance));
+        p.setBrush(themeColor(m_barColor, appearance));
         p.drawRoundedRect(QRectF(bounds.left(), bounds.top(), bounds.width() * m_progress, bounds.height()),
                           m_cornerRadius, m_cornerRadius);
     }

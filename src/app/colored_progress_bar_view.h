@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QWidget>
 
@@ -13,8 +13,8 @@ public:
     double progress() const { return m_progress; }
     // Clamped to 0...1.
     void setProgress(double progress);
-    SystemColor barColor() const { return m_barColor; }
-    void setBarColor(SystemColor color);
+    ColorRole barColor() const { return m_barColor; }
+    void setBarColor(ColorRole color);
     // Opacity of the separator colour that draws the track.
     void setTrackOpacity(double opacity);
     void setCornerRadius(double radius);
@@ -26,7 +26,7 @@ protected:
 
 private:
     double m_progress = 0;
-    SystemColor m_barColor = SystemColor::blue;
+    ColorRole m_barColor = ColorRole::blue;
     double m_trackOpacity = 0.45;
     double m_cornerRadius = 2;
 };

@@ -32,7 +32,7 @@ MenuBarCockpitMetric quotaMetric(QString title, QString subtitle, const std::opt
 
 void useSecondaryText(QLabel* label) {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, systemColor(SystemColor::secondaryLabel));
+    palette.setColor(QPalette::WindowText, themeColor(ColorRole::secondaryLabel));
     label->setPalette(palette);
 }
 
@@ -43,9 +43,9 @@ QList<MenuBarCockpitMetric> menuBarCockpitMetrics(const SystemSnapshot& system, 
     const double diskPercent = diskUsedPercent(system.diskCapacity);
     return {
         {QStringLiteral("CPU"), QStringLiteral("处理器"), percentText(system.cpuUsage), barFraction(system.cpuUsage),
-         SystemColor::blue},
+         ColorRole::blue},
         {QStringLiteral("Mem"), QStringLiteral("内存"), percentText(system.memoryUsedPercent),
-         barFraction(system.memoryUsedPercent), SystemColor::teal},
+         barFraction(system.memoryUsedPercent), ColorRole::teal},
         {QStringLiteral("Disk"), QStringLiteral("硬盘已用"), roundedPercentText(diskPercent), barFraction(diskPercent),
          diskUsedTint(system.diskCapacity)},
         quotaMetric(QStringLiteral("Codex 5h"), QStringLiteral("五小时剩余"), quota.effectiveFiveHourWindow()),
@@ -101,8 +101,8 @@ void CockpitMetricCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setBrush(withOpacity(systemColor(SystemColor::controlBackground), 0.72));
-    p.setPen(QPen(systemColor(SystemColor::separator), 1));
+    p.setBrush(withOpacity(themeColor(ColorRole::controlBackground), 0.72));
+    p.setPen(QPen(themeColor(ColorRole::separator), 1));
     p.drawRoundedRect(box, 8, 8);
 }
 
@@ -118,7 +118,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(systemColor(SystemColor::controlBackground), m_opacity));
+        p.setBrush(withOpacity(themeColor(ColorRole::controlBackground), m_opacity));
         p.drawRoundedRect(rect(), 8, 8);
     }
 
@@ -158,7 +158,7 @@ QWidget* headerRow(QWidget* parent) {
     auto* badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(8, 5, 8, 5);
     badgeLayout->setSpacing(5);
-    badgeLayout->addWidget(new StatusDot(7, SystemColor::green, badge));
+    badgeLayout->addWidget(new StatusDot(7, ColorRole::green, badge));
     auto* running = new QLabel(QStringLiteral("运行中"), badge);
     running->setFont(textStyleFont(TextStyle::caption2));
     useSecondaryText(running);
@@ -169,11 +169,11 @@ QWidget* headerRow(QWidget* parent) {
 
 QPushButton* button(const QString& text, const QString& symbol, bool prominent, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setIcon(symbolIcon(symbol, prominent ? QColor(Qt::white) : systemColor(SystemColor::label)));
+    b->setIcon(symbolIcon(symbol, prominent ? QColor(Qt::white) : themeColor(ColorRole::label)));
     b->setFont(textStyleFont(TextStyle::subheadline));
     b->setAutoDefault(false);
     if (prominent) {
-        const QColor accent = systemColor(SystemColor::accent);
+        const QColor accent = themeColor(ColorRole::accent);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
                                         " padding: 3px 10px; } QPushButton:pressed { background: %2; }")
                              .arg(accent.name(), accent.darker(120).name()));
@@ -213,7 +213,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppState& state, std::function<void()> op
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(systemColor(SystemColor::separator).name(QColor::HexArgb)));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(themeColor(ColorRole::separator).name(QColor::HexArgb)));
     stack->addWidget(divider);
 
     auto* buttons = new QHBoxLayout;

@@ -2,7 +2,7 @@
 
 #include "monitoring/codex_quota_snapshot.h"
 #include "monitoring/system_snapshot.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QList>
 #include <QPointer>
@@ -23,7 +23,7 @@ struct MenuBarCockpitMetric {
     QString subtitle; // Chinese label
     QString value;
     double progress = 0; // 0 to 1
-    SystemColor tint = SystemColor::blue;
+    ColorRole tint = ColorRole::blue;
 
     friend bool operator==(const MenuBarCockpitMetric&, const MenuBarCockpitMetric&) = default;
 };

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-SystemColor menuBarTint(std::optional<double> remainingPercent) {
-    if (!remainingPercent || *remainingPercent < 15) return SystemColor::red;
-    if (*remainingPercent < 35) return SystemColor::orange;
-    return SystemColor::purple;
+ColorRole menuBarTint(std::optional<double> remainingPercent) {
+    if (!remainingPercent || *remainingPercent < 15) return ColorRole::red;
+    if (*remainingPercent < 35) return ColorRole::orange;
+    return ColorRole::purple;
 }
 
 QList<MenuBarMetric> menuBarMetrics(const CodexQuotaSnapshot& quota) {

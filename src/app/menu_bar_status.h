@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitoring/codex_quota_snapshot.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +15,7 @@
 struct MenuBarMetric {
     QString label; // "5h" or "1w"
     std::optional<double> remainingPercent;
-    SystemColor color;
+    ColorRole color;
 };
 
 // One rendering of the status item.
@@ -24,13 +24,13 @@ struct MenuBarStatusSnapshot {
     QString label;
     QString percentText;
     double progress = 0; // 0 to 1
-    SystemColor color = SystemColor::red;
+    ColorRole color = ColorRole::red;
 
     friend bool operator==(const MenuBarStatusSnapshot&, const MenuBarStatusSnapshot&) = default;
 };
 
 // Red when absent or below 15, orange below 35, purple from 35 on.
-SystemColor menuBarTint(std::optional<double> remainingPercent);
+ColorRole menuBarTint(std::optional<double> remainingPercent);
 
 // The five-hour window, then the weekly one; always two entries.
 QList<MenuBarMetric> menuBarMetrics(const CodexQuotaSnapshot& quota);

@@ -120,7 +120,7 @@ void MenuBarStatusProgressView::paint(QPainter& painter, const QRect& box) const
     painter.drawRoundedRect(track, radius, radius);
     const double fill = std::clamp(progress, 0.0, 1.0) * track.width();
     if (fill > 0) {
-        painter.setBrush(systemColor(fillColor, Appearance::dark));
+        painter.setBrush(themeColor(fillColor, Theme::sport));
         painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, track.height()), radius, radius);
     }
     painter.restore();

@@ -18,7 +18,7 @@ public:
     QString labelText;
     QString percentText;
     double progress = 0; // fill fraction, 0 to 1
-    SystemColor fillColor = SystemColor::blue;
+    ColorRole fillColor = ColorRole::blue;
 
     void apply(const MenuBarStatusSnapshot& snapshot);
 

@@ -4,12 +4,12 @@ double barFraction(std::optional<double> percent) {
     return percentFraction(percent).value_or(0.0);
 }
 
-SystemColor diskUsedTint(const DiskCapacity& disk) {
-    if (disk.totalBytes == 0) return SystemColor::green;
+ColorRole diskUsedTint(const DiskCapacity& disk) {
+    if (disk.totalBytes == 0) return ColorRole::green;
     const double used = diskUsedPercent(disk);
-    if (used >= 90) return SystemColor::red;
-    if (used >= 75) return SystemColor::orange;
-    return SystemColor::green;
+    if (used >= 90) return ColorRole::red;
+    if (used >= 75) return ColorRole::orange;
+    return ColorRole::green;
 }
 
 std::optional<double> remainingPercent(const std::optional<CodexQuotaWindow>& window) {

@@ -3,7 +3,7 @@
 #include "dashboard/model/cockpit_values.h"
 #include "monitoring/codex_quota_snapshot.h"
 #include "monitoring/system_snapshot.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <optional>
 
@@ -16,7 +16,7 @@ double barFraction(std::optional<double> percent);
 
 // Green for no total or below 75 % used, orange from 75, red from 90
 // (compared unrounded).
-SystemColor diskUsedTint(const DiskCapacity& disk);
+ColorRole diskUsedTint(const DiskCapacity& disk);
 
 // The remaining percentage of a quota window; absent without a window.
 std::optional<double> remainingPercent(const std::optional<CodexQuotaWindow>& window);

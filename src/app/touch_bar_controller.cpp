@@ -13,11 +13,11 @@
 
 namespace {
 
-SystemColor batteryColor(std::optional<double> percent) {
-    if (!percent) return SystemColor::secondaryLabel;
-    if (*percent < 20) return SystemColor::red;
-    if (*percent < 50) return SystemColor::orange;
-    return SystemColor::green;
+ColorRole batteryColor(std::optional<double> percent) {
+    if (!percent) return ColorRole::secondaryLabel;
+    if (*percent < 20) return ColorRole::red;
+    if (*percent < 50) return ColorRole::orange;
+    return ColorRole::green;
 }
 
 } // namespace
@@ -28,10 +28,10 @@ TouchBarMetricSnapshots touchBarMetricSnapshots(const SystemSnapshot& system, co
     const auto weekly = remainingPercent(quota.effectiveWeeklyWindow());
     return {
         {TouchBarMetric::cpu,
-         {QStringLiteral("CPU ") + percentText(system.cpuUsage), barFraction(system.cpuUsage), SystemColor::blue}},
+         {QStringLiteral("CPU ") + percentText(system.cpuUsage), barFraction(system.cpuUsage), ColorRole::blue}},
         {TouchBarMetric::memory,
          {QStringLiteral("Mem ") + percentText(system.memoryUsedPercent), barFraction(system.memoryUsedPercent),
-          SystemColor::teal}},
+          ColorRole::teal}},
         {TouchBarMetric::disk,
          {QStringLiteral("Disk ") + roundedPercentText(disk), barFraction(disk), diskUsedTint(system.diskCapacity)}},
         {TouchBarMetric::battery,

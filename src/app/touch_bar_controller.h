@@ -3,7 +3,7 @@
 #include "app/colored_progress_bar_view.h"
 #include "monitoring/codex_quota_snapshot.h"
 #include "monitoring/system_snapshot.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 #include "platform/ui/touch_bar.h"
 
 #include <QObject>
@@ -26,7 +26,7 @@ inline constexpr TouchBarMetric kAllTouchBarMetrics[] = {TouchBarMetric::cpu, To
 struct TouchBarMetricSnapshot {
     QString text;
     double progress = 0; // 0 to 1
-    SystemColor color = SystemColor::blue;
+    ColorRole color = ColorRole::blue;
 
     friend bool operator==(const TouchBarMetricSnapshot&, const TouchBarMetricSnapshot&) = default;
 };

@@ -1,5 +1,7 @@
 #include "dashboard/cockpit_painting.h"
 
+#include "dashboard/model/cockpit_text.h"
+
 #include "platform/ui/text_styles.h"
 
 #include <QCache>
@@ -145,4 +147,40 @@ CockpitDivider::CockpitDivider(Qt::Orientation orientation, int length, QWidget*
 void CockpitDivider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), CockpitColors::of(cockpitTheme(this)).hairline);
+}
+
+namespace {
+double rowHeightOf(const TitleValueHeader& h) {
+    return std::max(textLineHeight(h.titleFont), textLineHeight(h.valueFont));
+}
+int stackedValueLines(const TitleValueHeader& h, double width) {
+    return textWidth(h.valueFont, h.value) * h.valueMinimumScale <= width ? 1 : std::max(1, h.valueLines);
+}
+}  // namespace
+
+double TitleValueHeader::height(double width) const {
+    if (shareRow(title, titleFont, titleMinimumScale, value, valueFont, valueMinimumScale, gap, width))
+        return rowHeightOf(*this);
+    return textLineHeight(titleFont) + textLineHeight(valueFont, stackedValueLines(*this, width));
+}
+
+double TitleValueHeader::paint(QPainter& painter, const QRectF& rect) const {
+    const double width = rect.width();
+    if (const std::optional<RowShare> share =
+            shareRow(title, titleFont, titleMinimumScale, value, valueFont, valueMinimumScale, gap, width)) {
+        const double row = rowHeightOf(*this);
+        drawCockpitText(painter, QRectF(rect.left(), rect.top(), share->title, row), title, titleFont, titleColor,
+                        {.minimumScale = titleMinimumScale, .alignment = Qt::AlignLeft | Qt::AlignVCenter});
+        drawCockpitText(painter, QRectF(rect.right() - share->value, rect.top(), share->value, row), value, valueFont,
+                        valueColor, {.minimumScale = valueMinimumScale, .alignment = Qt::AlignRight | Qt::AlignVCenter});
+        return row;
+    }
+    const double titleHeight = textLineHeight(titleFont);
+    drawCockpitText(painter, QRectF(rect.left(), rect.top(), width, titleHeight), title, titleFont, titleColor,
+                    {.minimumScale = titleMinimumScale, .alignment = Qt::AlignLeft | Qt::AlignVCenter});
+    const int lines = stackedValueLines(*this, width);
+    drawCockpitText(painter, QRectF(rect.left(), rect.top() + titleHeight, width, textLineHeight(valueFont, lines)),
+                    value, valueFont, valueColor,
+                    {.maxLines = lines, .minimumScale = valueMinimumScale, .alignment = Qt::AlignLeft | Qt::AlignTop});
+    return titleHeight + textLineHeight(valueFont, lines);
 }

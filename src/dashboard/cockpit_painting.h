@@ -41,6 +41,26 @@ void paintPanelShadow(QPainter& painter, const QRectF& panelRect, double radius)
 void paintMeterBar(QPainter& painter, const QRectF& bar, double fillWidth, const QColor& track,
                    const QColor& tint);
 
+// A title at the left and a value at the right of one row, centred on it.
+// When the two cannot share the row even shrunk, the value goes below the
+// title on rows of its own (at most `valueLines`), left-aligned.
+struct TitleValueHeader {
+    QString title;
+    QFont titleFont;
+    double titleMinimumScale = 1.0;
+    QColor titleColor;
+    QString value;
+    QFont valueFont;
+    double valueMinimumScale = 1.0;
+    QColor valueColor;
+    double gap = 6;
+    int valueLines = 2;
+
+    double height(double width) const;
+    // Paints at the top of `rect`; returns the height used.
+    double paint(QPainter& painter, const QRectF& rect) const;
+};
+
 // A hairline divider, horizontal (full width) or vertical (fixed length).
 class CockpitDivider final : public QWidget {
 public:

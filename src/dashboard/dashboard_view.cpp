@@ -13,7 +13,7 @@
 #include "games/shuihu/ui/shuihu_card_game_view.h"
 #include "monitoring/app_state.h"
 #include "platform/ui/symbols.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 #include "platform/ui/text_styles.h"
 #include "platform/user_defaults.h"
 
@@ -23,6 +23,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,14 +33,14 @@ QColor rgb(double r, double g, double b, double a = 1.0) {
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
 }
 
+Theme themeOf(bool sport) { return sport ? Theme::sport : Theme::normal; }
+
 // Red in the sport theme, the desktop's accent otherwise.
 QColor highlight(bool sport) {
-    return sport ? DashboardPalette::red() : systemColor(SystemColor::accent, Appearance::light);
+    return themeColor(sport ? ColorRole::paletteRed : ColorRole::accent, themeOf(sport));
 }
 
-QColor hairline(bool sport) {
-    return sport ? rgb(1, 1, 1, 0.12) : rgb(0, 0, 0, 0.12);
-}
+QColor hairline(bool sport) { return themeColor(ColorRole::hairline, themeOf(sport)); }
 
 // The rounded band behind the tabs and the pills.
 class HeaderBand final : public QWidget {
@@ -52,7 +54,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
         shape.addRoundedRect(box, 10, 10);
-        p.fillPath(shape, m_sport ? rgb(0.02, 0.022, 0.026) : rgb(0.945, 0.952, 0.965));
+        p.fillPath(shape, themeColor(ColorRole::bandFill, themeOf(m_sport)));
         QLinearGradient sheen(box.topLeft(), box.bottomRight());
         sheen.setColorAt(0, rgb(1, 1, 1, 0.06));
         sheen.setColorAt(0.5, Qt::transparent);
@@ -78,9 +80,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fill = m_sport ? rgb(0.125, 0.128, 0.138) : rgb(1, 1, 1, 0.96);
-        fill.setAlphaF(fill.alphaF() * 0.76f);
-        p.setBrush(fill);
+        p.setBrush(themeColor(ColorRole::tabStripFill, themeOf(m_sport)));
         p.setPen(QPen(hairline(m_sport), 1));
         p.drawRoundedRect(box, 8, 8);
     }
@@ -119,8 +119,7 @@ protected:
             p.setBrush(fill);
             p.drawRoundedRect(QRectF(rect()), 6, 6);
         }
-        const QColor fg = m_sport ? rgb(1, 1, 1, m_selected ? 0.92 : 0.58)
-                                  : (m_selected ? rgb(0.105, 0.115, 0.13) : rgb(0.39, 0.42, 0.46));
+        const QColor fg = themeColor(m_selected ? ColorRole::primaryText : ColorRole::secondaryText, themeOf(m_sport));
         const QRect icon(10, (height() - kIcon) / 2, kIcon, kIcon);
         paintSymbol(p, icon, m_symbol, fg);
         p.setPen(fg);
@@ -136,22 +135,101 @@ private:
     bool m_sport;
 };
 
-QPalette colourScheme(bool dark) {
-    QPalette palette = QWidget().palette();
-    if (!dark) return palette;
-    const QColor window = rgb(0.045, 0.047, 0.052);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, rgb(1, 1, 1, 0.92));
-    palette.setColor(QPalette::Base, rgb(0.09, 0.092, 0.1));
-    palette.setColor(QPalette::AlternateBase, rgb(0.12, 0.122, 0.13));
-    palette.setColor(QPalette::Text, rgb(1, 1, 1, 0.92));
-    palette.setColor(QPalette::Button, rgb(0.16, 0.164, 0.176));
-    palette.setColor(QPalette::ButtonText, rgb(1, 1, 1, 0.92));
-    palette.setColor(QPalette::PlaceholderText, rgb(1, 1, 1, 0.45));
-    palette.setColor(QPalette::ToolTipBase, window);
-    palette.setColor(QPalette::ToolTipText, Qt::white);
-    return palette;
-}
+// The scroll area of the tab strip. When the window is too narrow for all
+// tabs, an arrow at each end where more tabs wait shows that they exist and
+// moves to them; the mouse wheel scrolls the strip sideways too.
+class TabScroller final : public QScrollArea {
+public:
+    TabScroller(bool sport, QWidget* parent) : QScrollArea(parent) {
+        setObjectName("dashboardTabScroller");
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setProperty("wheelScrolls", true);
+        viewport()->setAutoFillBackground(false);
+        m_back = new OverflowArrow(QStringLiteral("chevron.left"), sport, this);
+        m_forward = new OverflowArrow(QStringLiteral("chevron.right"), sport, this);
+        m_back->setObjectName("tabsBack");
+        m_forward->setObjectName("tabsForward");
+        connect(m_back, &QAbstractButton::clicked, this, [this] { step(-1); });
+        connect(m_forward, &QAbstractButton::clicked, this, [this] { step(1); });
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &TabScroller::placeArrows);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TabScroller::placeArrows);
+    }
+
+    // Scrolls so that `tab` is in view.
+    void reveal(QWidget* tab) {
+        QTimer::singleShot(0, this, [self = QPointer<TabScroller>(this), tab = QPointer<QWidget>(tab)] {
+            if (self && tab) self->ensureWidgetVisible(tab, kArrowWidth + 4, 0);
+        });
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const int steps = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        if (steps == 0 || horizontalScrollBar()->maximum() == 0) {
+            event->ignore();
+            return;
+        }
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - steps / 2);
+        event->accept();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        placeArrows();
+    }
+
+private:
+    static constexpr int kArrowWidth = 22;
+
+    class OverflowArrow final : public QAbstractButton {
+    public:
+        OverflowArrow(QString symbol, bool sport, QWidget* parent)
+            : QAbstractButton(parent), m_symbol(std::move(symbol)), m_sport(sport) {
+            setCursor(Qt::PointingHandCursor);
+            setAccessibleName(m_symbol == QLatin1String("chevron.left") ? QStringLiteral("更早的页面 / Earlier pages")
+                                                                        : QStringLiteral("更多页面 / More pages"));
+            hide();
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const Theme theme = themeOf(m_sport);
+            const QColor ground = themeColor(ColorRole::bandFill, theme);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ground);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+            const QRectF mark(QRectF(rect()).center() - QPointF(7, 7), QSizeF(14, 14));
+            paintSymbol(p, mark, m_symbol, themeColor(ColorRole::primaryText, theme));
+        }
+
+    private:
+        QString m_symbol;
+        bool m_sport;
+    };
+
+    void step(int direction) {
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() + direction * viewport()->width() / 2);
+    }
+
+    void placeArrows() {
+        const QScrollBar* bar = horizontalScrollBar();
+        m_back->setGeometry(0, 0, kArrowWidth, height());
+        m_forward->setGeometry(width() - kArrowWidth, 0, kArrowWidth, height());
+        m_back->setVisible(bar->value() > bar->minimum());
+        m_forward->setVisible(bar->value() < bar->maximum());
+        m_back->raise();
+        m_forward->raise();
+    }
+
+    OverflowArrow* m_back;
+    OverflowArrow* m_forward;
+};
 
 } // namespace
 
@@ -168,7 +246,14 @@ QLinearGradient dashboardBackground(bool sportTheme, const QRectF& rect) {
 }
 
 DashboardView::DashboardView(AppState& state, UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_state(state), m_defaults(defaults), m_feedback(new DiskHealthCheckFeedbackState(this)) {
+    : DashboardView(state, defaults, PageFactory(), parent) {}
+
+DashboardView::DashboardView(AppState& state, UserDefaults& defaults, PageFactory pages, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_defaults(defaults),
+      m_pages(std::move(pages)),
+      m_feedback(new DiskHealthCheckFeedbackState(this)) {
     setObjectName("dashboardView");
     setMinimumSize(1040, 620);
     auto* layout = new QVBoxLayout(this);
@@ -203,7 +288,7 @@ void DashboardView::themeSettingChanged() {
 }
 
 void DashboardView::applyColourScheme() {
-    setPalette(colourScheme(m_sportTheme));
+    setPalette(themePalette(themeOf(m_sportTheme)));
     // The cockpit's components read the theme from here.
     setCockpitTheme(this, CockpitTheme{m_sportTheme});
 }
@@ -282,16 +367,11 @@ QWidget* DashboardView::makeHeader(QWidget* parent) {
         m_tabs.append(tab);
     }
     tabs->addStretch(1);
-    auto* scroller = new QScrollArea(band);
-    scroller->setObjectName("dashboardTabScroller");
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidgetResizable(true);
-    scroller->viewport()->setAutoFillBackground(false);
+    auto* scroller = new TabScroller(m_sportTheme, band);
     scroller->setWidget(strip);
     strip->setAutoFillBackground(false);
     scroller->setFixedHeight(strip->sizeHint().height());
+    if (QAbstractButton* selected = tabButton(m_selectedPage)) scroller->reveal(selected);
     stack->addWidget(scroller);
 
     m_pillGrid = nullptr;
@@ -319,6 +399,8 @@ QWidget* DashboardView::makePageContent(DashboardPage page, QWidget* parent) {
     const auto openCommunity = [self = QPointer<DashboardView>(this)] {
         if (self) self->openCommunityPage();
     };
+    if (page != DashboardPage::cockpit && m_pages)
+        if (QWidget* built = m_pages(page, openCommunity, parent)) return built;
     switch (page) {
     case DashboardPage::cockpit: return new CockpitPage(m_state, *m_feedback, parent);
     case DashboardPage::diskCleanup: return new DiskCleanupView(m_state, m_defaults, parent);

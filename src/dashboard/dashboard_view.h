@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class AppState;
 class QAbstractButton;
 class UserDefaults;
@@ -26,7 +28,13 @@ QLinearGradient dashboardBackground(bool sportTheme, const QRectF& rect);
 class DashboardView final : public QWidget {
     Q_OBJECT
 public:
+    // Builds a page other than the cockpit, given the way to the community
+    // page; null leaves the page to the standard build over the shared
+    // stores. Tests build pages over stores of their own.
+    using PageFactory = std::function<QWidget*(DashboardPage page, std::function<void()> openCommunity, QWidget* parent)>;
+
     DashboardView(AppState& state, UserDefaults& defaults, QWidget* parent = nullptr);
+    DashboardView(AppState& state, UserDefaults& defaults, PageFactory pages, QWidget* parent = nullptr);
 
     DashboardPage selectedPage() const { return m_selectedPage; }
     // What a tab does; selecting the page shown changes nothing.
@@ -59,6 +67,7 @@ private:
 
     AppState& m_state;
     UserDefaults& m_defaults;
+    PageFactory m_pages;
     DiskHealthCheckFeedbackState* m_feedback;
     DashboardPage m_selectedPage = DashboardPage::cockpit;
     bool m_sportTheme = false;

@@ -11,7 +11,8 @@ class UserDefaults;
 class DashboardWindow final : public QWidget {
     Q_OBJECT
 public:
-    static inline const QString kTitle = QStringLiteral("Kestova Dunmere / Kestova Dunmere");
+    // The product name once: its Chinese and English forms are the same.
+    static inline const QString kTitle = QStringLiteral("Kestova Dunmere");
     // The size of the content below the bar.
     static constexpr QSize kContentSize{1180, 820};
 

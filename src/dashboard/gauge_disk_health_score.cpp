@@ -71,5 +71,6 @@ void DiskHealthScoreGauge::paintEvent(QPaintEvent*) {
 
     const double statusTop = ring.bottom() + kOverhang + kSpacing;
     drawCockpitText(painter, QRectF(0, statusTop, width(), textLineHeight(statusFont())), m_fields.status, statusFont(),
-                    m_fields.tint, {.minimumScale = 0.75, .alignment = Qt::AlignHCenter | Qt::AlignTop});
+                    readableText(m_fields.tint, cockpitTheme(this).theme()),
+                    {.minimumScale = 0.75, .alignment = Qt::AlignHCenter | Qt::AlignTop});
 }

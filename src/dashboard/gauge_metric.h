@@ -1,6 +1,9 @@
 #pragma once
 
 #include "dashboard/model/cockpit_content.h"
+#include "dashboard/model/cockpit_text.h"
+
+#include <optional>
 
 #include <QWidget>
 
@@ -25,5 +28,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // How title and value share the header row of a content `width`.
+    std::optional<RowShare> headerShare(double width) const;
+    double headerHeight(double width) const;
+
     MetricGaugeFields m_fields;
 };

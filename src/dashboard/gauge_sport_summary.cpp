@@ -17,11 +17,16 @@ QFont titleFont() { return cockpitCaptionFont(QFont::DemiBold); }
 QFont valueFont() { return cockpitSystemFont(18, QFont::Bold); }
 QFont detailFont() { return cockpitCaption2Font(); }
 
-double headerHeight() { return std::max(textLineHeight(valueFont()), textLineHeight(titleFont())); }
 }  // namespace
 
-double SportSummaryGauge::contentHeight() {
-    return std::max(kMinimumHeight, headerHeight() + kSpacing + kDialHeight + kSpacing + textLineHeight(detailFont()));
+TitleValueHeader SportSummaryGauge::header(CockpitTheme theme) const {
+    const CockpitColors& colors = CockpitColors::of(theme);
+    return {shortTitle(title), titleFont(), 1.0, colors.secondaryText, value, valueFont(), 0.68, colors.primaryText, 6};
+}
+
+double SportSummaryGauge::contentHeight(double width, CockpitTheme theme) const {
+    return std::max(kMinimumHeight,
+                    header(theme).height(width) + kSpacing + kDialHeight + kSpacing + textLineHeight(detailFont()));
 }
 
 QString SportSummaryGauge::shortTitle(const QString& title) {
@@ -31,15 +36,7 @@ QString SportSummaryGauge::shortTitle(const QString& title) {
 
 void SportSummaryGauge::paint(QPainter& painter, const QRectF& content, CockpitTheme theme) const {
     const CockpitColors& colors = CockpitColors::of(theme);
-    const double header = headerHeight();
-    const QString shortName = shortTitle(title);
-    const double valueWidth = std::min(textWidth(valueFont(), value), content.width() * 0.7);
-    const TextLayout centredLeft{.alignment = Qt::AlignLeft | Qt::AlignVCenter};
-    drawCockpitText(painter, QRectF(content.left(), content.top(), content.width() - valueWidth - 6, header), shortName,
-                    titleFont(), colors.secondaryText, centredLeft);
-    drawCockpitText(painter, QRectF(content.right() - valueWidth, content.top(), valueWidth, header), value,
-                    valueFont(), colors.primaryText,
-                    {.minimumScale = 0.68, .alignment = Qt::AlignRight | Qt::AlignVCenter});
+    const double header = this->header(theme).paint(painter, content);
 
     const QRectF dial(content.left(), content.top() + header + kSpacing, content.width(), kDialHeight);
     paintDial(painter, dial, theme);
@@ -69,7 +66,7 @@ void SportSummaryGauge::paintDial(QPainter& painter, const QRectF& dial, Cockpit
         QLinearGradient gradient(dial.topLeft(), dial.topRight());
         gradient.setColorAt(0, withOpacity(tint, 0.45));
         gradient.setColorAt(0.5, tint);
-        gradient.setColorAt(1, withOpacity(DashboardPalette::red(), 0.95));
+        gradient.setColorAt(1, withOpacity(themeColor(ColorRole::paletteRed), 0.95));
         painter.setPen(QPen(QBrush(gradient), 7.0, Qt::SolidLine, Qt::RoundCap));
         painter.drawPath(arcPath(arcBox, p));
     }

@@ -19,8 +19,8 @@ struct SportSummaryGauge {
     std::optional<double> progress;
     QColor tint;
 
-    // Height of the content, without the pill's padding.
-    static double contentHeight();
+    // Height of the content `width` wide, without the pill's padding.
+    double contentHeight(double width, CockpitTheme theme) const;
     static constexpr double kDialHeight = 54;
 
     // The part of `title` before the first " / ", or all of it.
@@ -29,4 +29,7 @@ struct SportSummaryGauge {
     // Paints into `content`, the pill's rectangle less its padding.
     void paint(QPainter& painter, const QRectF& content, CockpitTheme theme) const;
     void paintDial(QPainter& painter, const QRectF& dial, CockpitTheme theme) const;
+
+private:
+    struct TitleValueHeader header(CockpitTheme theme) const;
 };

@@ -32,10 +32,13 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const CockpitColors& colors = CockpitColors::of(cockpitTheme(this));
         QPainter painter(this);
-        const TextLayout right{.alignment = Qt::AlignRight | Qt::AlignTop};
+        // The column is narrow: its lines shrink a little rather than lose words.
+        const TextLayout right{.minimumScale = 0.8, .alignment = Qt::AlignRight | Qt::AlignTop};
         const double first = textLineHeight(cockpitCaption2Font());
         drawCockpitText(painter, QRectF(0, 0, width(), first), m_panel->resultLineText(), cockpitCaption2Font(),
-                        completed ? DashboardPalette::green() : colors.secondaryText, right);
+                        completed ? readableText(themeColor(ColorRole::paletteGreen), cockpitTheme(this).theme())
+                                  : colors.secondaryText,
+                        right);
         drawCockpitText(painter, QRectF(0, first + 7, width(), textLineHeight(cockpitCaptionFont())),
                         m_panel->checkTimeLineText(), cockpitCaptionFont(), colors.primaryText, right);
     }
@@ -49,7 +52,7 @@ private:
 DiskHealthCheckButton::DiskHealthCheckButton(QWidget* parent) : QAbstractButton(parent) {
     setToolTip(QStringLiteral("重新采样硬盘健康信号 / Resample disk health signals"));
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_spin.setInterval(80);
     connect(&m_spin, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
@@ -94,7 +97,7 @@ void DiskHealthCheckButton::paintEvent(QPaintEvent*) {
     painter.setBrush(isDown() ? m_tint.darker(110) : m_tint);
     painter.drawRoundedRect(box, 5, 5);
 
-    const QColor label = Qt::white;
+    const QColor label = labelOn(m_tint);
     const QRectF symbol(10, (height() - kSymbol) / 2, kSymbol, kSymbol);
     if (m_feedback == DiskHealthCheckFeedback::checking) {
         // An indeterminate progress indicator: a turning open ring.
@@ -110,7 +113,7 @@ void DiskHealthCheckButton::paintEvent(QPaintEvent*) {
     }
     const double left = symbol.right() + kIconGap;
     drawCockpitText(painter, QRectF(left, 0, width() - left - 8, height()), labelText(), buttonFont(), label,
-                    {.alignment = Qt::AlignLeft | Qt::AlignVCenter});
+                    {.minimumScale = 0.8, .alignment = Qt::AlignLeft | Qt::AlignVCenter});
 }
 
 DiskHealthPanel::DiskHealthPanel(QWidget* parent)
@@ -178,7 +181,7 @@ QString DiskHealthPanel::checkTimeLineText() const {
 
 void DiskHealthPanel::refreshCheckColumn() {
     const bool completed = m_check.feedback == DiskHealthCheckFeedback::completed;
-    m_button->setState(m_check.feedback, completed ? DashboardPalette::green() : m_fields.levelColor);
+    m_button->setState(m_check.feedback, completed ? themeColor(ColorRole::paletteGreen) : m_fields.levelColor);
     m_button->setEnabled(!m_check.modelRefreshing && m_check.feedback != DiskHealthCheckFeedback::checking);
     static_cast<CheckLines*>(m_checkLines)->completed = completed;
     m_checkLines->update();

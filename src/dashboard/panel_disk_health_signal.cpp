@@ -50,7 +50,8 @@ void DiskHealthSignalView::paintEvent(QPaintEvent*) {
 
     double y = labelHeight + kSpacing;
     const double valueHeight = textLineHeight(valueFont());
-    drawCockpitText(painter, QRectF(0, y, width, valueHeight), m_fields.value, valueFont(), m_fields.tint,
+    drawCockpitText(painter, QRectF(0, y, width, valueHeight), m_fields.value, valueFont(),
+                    readableText(m_fields.tint, cockpitTheme(this).theme()),
                     {.minimumScale = 0.7});
     y += valueHeight + kSpacing;
     drawCockpitText(painter, QRectF(0, y, width, textLineHeight(detailFont(), 2)), m_fields.detail, detailFont(),

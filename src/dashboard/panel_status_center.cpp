@@ -48,7 +48,7 @@ void StatusCenterPanel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
 
-    const QColor sheenEnd = theme.sportMode ? DashboardPalette::red() : PlatformColors::accent();
+    const QColor sheenEnd = theme.sportMode ? themeColor(ColorRole::paletteRed) : themeColor(ColorRole::accent, theme.theme());
     paintCached(painter, card, QStringLiteral("panel|%1|%2").arg(colors.panelFill.rgba64()).arg(sheenEnd.rgba64()),
                 [&](QPainter& p, const QRectF& r) {
                     p.setPen(Qt::NoPen);

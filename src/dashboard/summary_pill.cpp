@@ -20,33 +20,53 @@ QFont titleFont() { return cockpitCaptionFont(); }
 QFont valueFont() { return cockpitHeadlineFont(QFont::DemiBold); }
 QFont detailFont() { return cockpitCaption2Font(); }
 
-double headerHeight() { return std::max(textLineHeight(valueFont()), textLineHeight(titleFont())); }
+constexpr double kDotRoom = kDot + 7;
 }  // namespace
 
 SummaryPill::SummaryPill(QWidget* parent) : QWidget(parent) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Pills of a row share the height of the tallest.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+TitleValueHeader SummaryPill::header() const {
+    const CockpitColors& colors = CockpitColors::of(cockpitTheme(this));
+    return {m_fields.title, titleFont(),         0.72, colors.secondaryText,
+            m_fields.value, valueFont(),         0.75, colors.primaryText,
+            7};
+}
+
+double SummaryPill::headerHeight(double width) const { return header().height(width - 2 * kPadding - kDotRoom); }
+
+int SummaryPill::heightForWidth(int width) const {
+    const double content =
+        sportMode() ? sportGauge().contentHeight(width - 2 * kPadding, cockpitTheme(this))
+                    : headerHeight(width) + kSpacing + kSparklineHeight + kSpacing + textLineHeight(detailFont());
+    return int(std::ceil(content + 2 * kPadding));
+}
+
+SportSummaryGauge SummaryPill::sportGauge() const {
+    return {m_fields.title, m_fields.value, m_fields.detail, m_fields.progress, m_fields.tint};
 }
 
 bool SummaryPill::sportMode() const { return cockpitTheme(this).sportMode; }
 
 void SummaryPill::setFields(const SummaryPillFields& fields) {
     if (fields == m_fields) return;
+    const int before = heightForWidth(width());
     m_fields = fields;
+    if (heightForWidth(width()) != before) updateGeometry();
     setAccessibleName(fields.title + QStringLiteral(", ") + fields.value + QStringLiteral(", ") + fields.detail);
     update();
 }
 
-QSize SummaryPill::sizeHint() const {
-    const double content = sportMode() ? SportSummaryGauge::contentHeight()
-                                       : headerHeight() + kSpacing + kSparklineHeight + kSpacing +
-                                             textLineHeight(detailFont());
-    return {140, int(std::ceil(content + 2 * kPadding))};
-}
+QSize SummaryPill::sizeHint() const { return {140, heightForWidth(width() > 0 ? width() : 140)}; }
 
 QSize SummaryPill::minimumSizeHint() const { return {118, sizeHint().height()}; }
 
 QRectF SummaryPill::sparklineRect() const {
-    return {kPadding, kPadding + headerHeight() + kSpacing, width() - 2 * kPadding, kSparklineHeight};
+    return {kPadding, kPadding + headerHeight(width()) + kSpacing, width() - 2 * kPadding, kSparklineHeight};
 }
 
 QRectF SummaryPill::dialRect() const {
@@ -64,28 +84,21 @@ void SummaryPill::paintEvent(QPaintEvent*) {
 
     const QRectF content = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
     if (theme.sportMode) {
-        SportSummaryGauge{m_fields.title, m_fields.value, m_fields.detail, m_fields.progress, m_fields.tint}.paint(
-            painter, content, theme);
+        sportGauge().paint(painter, content, theme);
         return;
     }
 
-    const double header = headerHeight();
+    const double row = std::max(textLineHeight(valueFont()), textLineHeight(titleFont()));
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_fields.tint);
-    painter.drawEllipse(QRectF(content.left(), content.top() + (header - kDot) / 2, kDot, kDot));
-    const double valueWidth = std::min(textWidth(valueFont(), m_fields.value), content.width() * 0.6);
-    const double titleLeft = content.left() + kDot + 7;
-    const TextLayout centredLeft{.minimumScale = 0.72, .alignment = Qt::AlignLeft | Qt::AlignVCenter};
-    drawCockpitText(painter, QRectF(titleLeft, content.top(), content.right() - valueWidth - 7 - titleLeft, header),
-                    m_fields.title, titleFont(), colors.secondaryText, centredLeft);
-    drawCockpitText(painter, QRectF(content.right() - valueWidth, content.top(), valueWidth, header), m_fields.value,
-                    valueFont(), colors.primaryText,
-                    {.minimumScale = 0.75, .alignment = Qt::AlignRight | Qt::AlignVCenter});
+    painter.drawEllipse(QRectF(content.left(), content.top() + (row - kDot) / 2, kDot, kDot));
+    header().paint(painter, content.adjusted(kDotRoom, 0, 0, 0));
 
     const QRectF sparkline = sparklineRect();
     SparklineView{m_fields.trend, m_fields.tint}.paint(painter, sparkline, theme);
 
-    drawCockpitText(painter,
-                    QRectF(content.left(), sparkline.bottom() + kSpacing, content.width(), textLineHeight(detailFont())),
+    // The detail sits at the bottom when the row is taller than this pill needs.
+    const double detailHeight = textLineHeight(detailFont());
+    drawCockpitText(painter, QRectF(content.left(), content.bottom() - detailHeight, content.width(), detailHeight),
                     m_fields.detail, detailFont(), colors.secondaryText, {.elide = Qt::ElideMiddle});
 }

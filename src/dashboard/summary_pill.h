@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dashboard/cockpit_painting.h"
+#include "dashboard/gauge_sport_summary.h"
 #include "dashboard/model/cockpit_content.h"
 
 #include <QWidget>
@@ -19,6 +21,8 @@ public:
     QRectF sparklineRect() const;
     QRectF dialRect() const;
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -27,6 +31,9 @@ protected:
 
 private:
     bool sportMode() const;
+    TitleValueHeader header() const;
+    double headerHeight(double width) const;
+    SportSummaryGauge sportGauge() const;
 
     SummaryPillFields m_fields;
 };

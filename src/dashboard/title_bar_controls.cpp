@@ -2,7 +2,7 @@
 
 #include "platform/ui/status_dot.h"
 #include "platform/ui/symbols.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 #include "platform/ui/text_styles.h"
 #include "platform/user_defaults.h"
 
@@ -68,7 +68,7 @@ DashboardTitlebarControls::DashboardTitlebarControls(UserDefaults& defaults, QWi
     auto* mark = new QHBoxLayout(m_activeMark);
     mark->setContentsMargins(0, 0, 0, 0);
     mark->setSpacing(6);
-    mark->addWidget(new StatusDot(8, SystemColor::green, m_activeMark));
+    mark->addWidget(new StatusDot(8, ColorRole::green, m_activeMark));
     auto* active = new QLabel(QStringLiteral("运行中 / Active"), m_activeMark);
     active->setObjectName("activeText");
     active->setFont(textStyleFont(TextStyle::caption, QFont::Medium));
@@ -113,7 +113,7 @@ void DashboardTitlebarControls::showStoredValue() {
                       .arg(sport ? "rgba(255,255,255,40)" : "rgba(0,0,0,60)",
                            sport ? "rgba(255,255,255,18)" : "rgba(255,255,255,230)", text,
                            sport ? "rgba(232,15,11,150)" : "rgba(0,0,0,38)"));
-    const QColor icon = sport ? QColor(255, 255, 255, 235) : systemColor(SystemColor::label, Appearance::light);
+    const QColor icon = sport ? QColor(255, 255, 255, 235) : themeColor(ColorRole::label, Theme::normal);
     m_normal->setIcon(symbolIcon(QStringLiteral("macwindow"), icon));
     m_sport->setIcon(symbolIcon(QStringLiteral("gauge.with.dots.needle.67percent"), icon));
 }

@@ -78,7 +78,7 @@ TEST_F(AppDelegateTest, LaunchBuildsSurfacesThenStartsTimersThenCommunity) {
     EXPECT_EQ(delegate->scheduler().currentInterval(), 120);
     ASSERT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
-    EXPECT_EQ(delegate->dashboardWindow()->windowTitle(), "Kestova Dunmere / Kestova Dunmere");
+    EXPECT_EQ(delegate->dashboardWindow()->windowTitle(), "Kestova Dunmere");
     EXPECT_EQ(delegate->dashboardWindow()->contentView()->size(), QSize(1180, 820));
     // The first title comes from the quota placeholder, before any refresh.
     EXPECT_EQ(delegate->statusItem()->toolTip(), "5h Not reported");
@@ -152,11 +152,11 @@ TEST_F(AppDelegateTest, RotationAlternatesWindowsAndTitleUpdatesKeepTheWindow) {
     delegate->menuBarRotationTimer()->stop();
     waitForRefresh(*delegate);
     EXPECT_EQ(delegate->statusItem()->toolTip(), "5h Not reported");
-    EXPECT_EQ(delegate->menuBarStatusView()->fillColor, SystemColor::red);
+    EXPECT_EQ(delegate->menuBarStatusView()->fillColor, ColorRole::red);
 
     delegate->menuBarRotationTimerFired();
     EXPECT_EQ(delegate->statusItem()->toolTip(), "1w 80%");
-    EXPECT_EQ(delegate->menuBarStatusView()->fillColor, SystemColor::purple);
+    EXPECT_EQ(delegate->menuBarStatusView()->fillColor, ColorRole::purple);
     const qint64 shownIcon = delegate->statusItem()->icon().cacheKey();
     delegate->updateStatusTitle(); // same rendering: the tray is not redrawn
     EXPECT_EQ(delegate->menuBarMetricIndex(), 1);

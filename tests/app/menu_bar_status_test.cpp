@@ -22,12 +22,12 @@ CodexQuotaSnapshot quota(std::optional<CodexQuotaWindow> fiveHour, std::optional
 TEST(MenuBarStatus, TintBands) {
     struct Case {
         std::optional<double> value;
-        SystemColor tint;
+        ColorRole tint;
     };
     const Case cases[] = {
-        {std::nullopt, SystemColor::red}, {14.9, SystemColor::red},    {15, SystemColor::orange},
-        {34.99, SystemColor::orange},     {35, SystemColor::purple},   {120, SystemColor::purple},
-        {-5, SystemColor::red},           {NAN, SystemColor::purple},
+        {std::nullopt, ColorRole::red}, {14.9, ColorRole::red},    {15, ColorRole::orange},
+        {34.99, ColorRole::orange},     {35, ColorRole::purple},   {120, ColorRole::purple},
+        {-5, ColorRole::red},           {NAN, ColorRole::purple},
     };
     for (const Case& c : cases) EXPECT_EQ(menuBarTint(c.value), c.tint) << (c.value ? *c.value : -1);
 }
@@ -37,15 +37,15 @@ TEST(MenuBarStatus, SnapshotTable) {
         std::optional<double> remaining;
         QString percent;
         double progress;
-        SystemColor color;
+        ColorRole color;
     };
     const Case cases[] = {
-        {std::nullopt, "Not reported", 0, SystemColor::red},
-        {42, "42%", 0.42, SystemColor::purple},
-        {14.6, "15%", 0.146, SystemColor::red},
-        {120, "120%", 1, SystemColor::purple},
-        {-5, "-5%", 0, SystemColor::red},
-        {0, "0%", 0, SystemColor::red},
+        {std::nullopt, "Not reported", 0, ColorRole::red},
+        {42, "42%", 0.42, ColorRole::purple},
+        {14.6, "15%", 0.146, ColorRole::red},
+        {120, "120%", 1, ColorRole::purple},
+        {-5, "-5%", 0, ColorRole::red},
+        {0, "0%", 0, ColorRole::red},
     };
     for (const Case& c : cases) {
         const auto s = makeMenuBarStatusSnapshot(quota(window(c.remaining, 300), std::nullopt), 0);
@@ -61,7 +61,7 @@ TEST(MenuBarStatus, PlaceholderShowsFiveHourNotReported) {
     const auto s = makeMenuBarStatusSnapshot(CodexQuotaSnapshot::placeholder(), 0);
     EXPECT_EQ(s.title, "5h Not reported");
     EXPECT_EQ(s.progress, 0);
-    EXPECT_EQ(s.color, SystemColor::red);
+    EXPECT_EQ(s.color, ColorRole::red);
 }
 
 TEST(MenuBarStatus, IndexPicksWindowAndClampsPastTheEnd) {
@@ -70,7 +70,7 @@ TEST(MenuBarStatus, IndexPicksWindowAndClampsPastTheEnd) {
     const auto weekly = makeMenuBarStatusSnapshot(q, 1);
     EXPECT_EQ(weekly.title, "1w 80%");
     EXPECT_DOUBLE_EQ(weekly.progress, 0.8);
-    EXPECT_EQ(weekly.color, SystemColor::purple);
+    EXPECT_EQ(weekly.color, ColorRole::purple);
     EXPECT_EQ(makeMenuBarStatusSnapshot(q, 7), weekly);
     EXPECT_EQ(menuBarMetrics(q).size(), 2);
 }
@@ -93,7 +93,7 @@ TEST(MenuBarStatusView, IconDrawsTheBarInTheTint) {
         ASSERT_EQ(full.width(), size);
         view.apply(makeMenuBarStatusSnapshot(quota(window(std::nullopt, 300), std::nullopt), 0));
         QImage empty = view.icon().pixmap(size, size).toImage();
-        const QColor purple = systemColor(SystemColor::purple, Appearance::dark);
+        const QColor purple = themeColor(ColorRole::purple, Theme::sport);
         int purpleInFull = 0, purpleInEmpty = 0;
         for (int y = size * 2 / 3; y < size; ++y)
             for (int x = 0; x < size; ++x) {

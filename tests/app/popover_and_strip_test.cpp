@@ -125,12 +125,12 @@ TEST_F(SurfacesTest, StripItemShowsCurrentValuesAndFollowsChanges) {
     ASSERT_EQ(strip->segments().size(), 5u);
     auto* codex = strip->segments().at(TouchBarMetric::codex);
     EXPECT_EQ(codex->label()->text(), "Codex 5h 15% · 1w 50%");
-    EXPECT_EQ(codex->progressBar()->barColor(), SystemColor::red);
+    EXPECT_EQ(codex->progressBar()->barColor(), ColorRole::red);
     EXPECT_DOUBLE_EQ(codex->progressBar()->progress(), 0.146);
 
     refreshWith(quotaOf(35, 50));
     EXPECT_EQ(codex->label()->text(), "Codex 5h 35% · 1w 50%");
-    EXPECT_EQ(codex->progressBar()->barColor(), SystemColor::purple);
+    EXPECT_EQ(codex->progressBar()->barColor(), ColorRole::purple);
 
     // Rendered offscreen, the gauges sit left to right in their order.
     strip->resize(strip->sizeHint());

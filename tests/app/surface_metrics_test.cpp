@@ -26,11 +26,11 @@ TEST(PopoverMetrics, FiveCardsInOrder) {
     const auto metrics = menuBarCockpitMetrics(sample(), quotaWith(42, 80));
     ASSERT_EQ(metrics.size(), 5);
     const MenuBarCockpitMetric expected[] = {
-        {"CPU", "处理器", "37%", 0.374, SystemColor::blue},
-        {"Mem", "内存", "62%", 0.615, SystemColor::teal},
-        {"Disk", "硬盘已用", "60%", 0.6, SystemColor::green},
-        {"Codex 5h", "五小时剩余", "42%", 0.42, SystemColor::purple},
-        {"Codex 1w", "一周剩余", "80%", 0.8, SystemColor::purple},
+        {"CPU", "处理器", "37%", 0.374, ColorRole::blue},
+        {"Mem", "内存", "62%", 0.615, ColorRole::teal},
+        {"Disk", "硬盘已用", "60%", 0.6, ColorRole::green},
+        {"Codex 5h", "五小时剩余", "42%", 0.42, ColorRole::purple},
+        {"Codex 1w", "一周剩余", "80%", 0.8, ColorRole::purple},
     };
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(metrics[i].title, expected[i].title);
@@ -45,13 +45,13 @@ TEST(PopoverMetrics, LaunchValuesAndPlaceholderQuota) {
     const auto metrics = menuBarCockpitMetrics(SystemSnapshot{}, CodexQuotaSnapshot::placeholder());
     EXPECT_EQ(metrics[0].value, "Not reported");
     EXPECT_EQ(metrics[0].progress, 0);
-    EXPECT_EQ(metrics[0].tint, SystemColor::blue);
+    EXPECT_EQ(metrics[0].tint, ColorRole::blue);
     EXPECT_EQ(metrics[2].value, "0%"); // no total
-    EXPECT_EQ(metrics[2].tint, SystemColor::green);
+    EXPECT_EQ(metrics[2].tint, ColorRole::green);
     for (int i : {3, 4}) {
         EXPECT_EQ(metrics[i].value, "Not reported");
         EXPECT_EQ(metrics[i].progress, 0);
-        EXPECT_EQ(metrics[i].tint, SystemColor::red);
+        EXPECT_EQ(metrics[i].tint, ColorRole::red);
     }
 }
 
@@ -61,16 +61,16 @@ TEST(SurfaceMetrics, DiskAndQuotaBands) {
         quint64 available;
         QString popover;
         QString strip;
-        SystemColor tint;
+        ColorRole tint;
     };
     const DiskCase disks[] = {
         // The tint follows the whole percent shown, which rounds up like df.
-        {104, "90%", "Disk 90%", SystemColor::red},    // 89.6 used
-        {254, "75%", "Disk 75%", SystemColor::orange}, // 74.6 used
-        {260, "74%", "Disk 74%", SystemColor::green},
-        {250, "75%", "Disk 75%", SystemColor::orange},
-        {100, "90%", "Disk 90%", SystemColor::red},
-        {1500, "0%", "Disk 0%", SystemColor::green}, // more available than total
+        {104, "90%", "Disk 90%", ColorRole::red},    // 89.6 used
+        {254, "75%", "Disk 75%", ColorRole::orange}, // 74.6 used
+        {260, "74%", "Disk 74%", ColorRole::green},
+        {250, "75%", "Disk 75%", ColorRole::orange},
+        {100, "90%", "Disk 90%", ColorRole::red},
+        {1500, "0%", "Disk 0%", ColorRole::green}, // more available than total
     };
     for (const DiskCase& c : disks) {
         SystemSnapshot s = sample();
@@ -86,10 +86,10 @@ TEST(SurfaceMetrics, DiskAndQuotaBands) {
     struct QuotaCase {
         double remaining;
         QString text;
-        SystemColor tint;
+        ColorRole tint;
     };
     const QuotaCase quotas[] = {
-        {14.6, "15%", SystemColor::red}, {15, "15%", SystemColor::orange}, {35, "35%", SystemColor::purple}};
+        {14.6, "15%", ColorRole::red}, {15, "15%", ColorRole::orange}, {35, "35%", ColorRole::purple}};
     for (const QuotaCase& c : quotas) {
         EXPECT_EQ(menuBarCockpitMetrics(sample(), quotaWith(c.remaining, std::nullopt))[3].tint, c.tint);
         const auto codex = touchBarMetricSnapshots(sample(), quotaWith(c.remaining, std::nullopt)).at(TouchBarMetric::codex);
@@ -103,25 +103,25 @@ TEST(SurfaceMetrics, DiskAndQuotaBands) {
 TEST(TouchBarMetrics, StripTable) {
     const auto strip = touchBarMetricSnapshots(sample(), quotaWith(42, 80));
     ASSERT_EQ(strip.size(), 5u);
-    EXPECT_EQ(strip.at(TouchBarMetric::cpu), (TouchBarMetricSnapshot{"CPU 37%", 0.374, SystemColor::blue}));
-    EXPECT_EQ(strip.at(TouchBarMetric::memory), (TouchBarMetricSnapshot{"Mem 62%", 0.615, SystemColor::teal}));
-    EXPECT_EQ(strip.at(TouchBarMetric::battery), (TouchBarMetricSnapshot{"Batt 55%", 0.55, SystemColor::green}));
-    EXPECT_EQ(strip.at(TouchBarMetric::codex), (TouchBarMetricSnapshot{"Codex 5h 42% · 1w 80%", 0.42, SystemColor::purple}));
+    EXPECT_EQ(strip.at(TouchBarMetric::cpu), (TouchBarMetricSnapshot{"CPU 37%", 0.374, ColorRole::blue}));
+    EXPECT_EQ(strip.at(TouchBarMetric::memory), (TouchBarMetricSnapshot{"Mem 62%", 0.615, ColorRole::teal}));
+    EXPECT_EQ(strip.at(TouchBarMetric::battery), (TouchBarMetricSnapshot{"Batt 55%", 0.55, ColorRole::green}));
+    EXPECT_EQ(strip.at(TouchBarMetric::codex), (TouchBarMetricSnapshot{"Codex 5h 42% · 1w 80%", 0.42, ColorRole::purple}));
 }
 
 TEST(TouchBarMetrics, BatteryAndFirstSample) {
     SystemSnapshot s; // the launch sample of a machine without a battery
     const auto strip = touchBarMetricSnapshots(s, CodexQuotaSnapshot::placeholder());
-    EXPECT_EQ(strip.at(TouchBarMetric::cpu), (TouchBarMetricSnapshot{"CPU Not reported", 0, SystemColor::blue}));
+    EXPECT_EQ(strip.at(TouchBarMetric::cpu), (TouchBarMetricSnapshot{"CPU Not reported", 0, ColorRole::blue}));
     EXPECT_EQ(strip.at(TouchBarMetric::battery),
-              (TouchBarMetricSnapshot{"Batt Not reported", 0, SystemColor::secondaryLabel}));
+              (TouchBarMetricSnapshot{"Batt Not reported", 0, ColorRole::secondaryLabel}));
     EXPECT_EQ(strip.at(TouchBarMetric::codex),
-              (TouchBarMetricSnapshot{"Codex 5h Not reported · 1w Not reported", 0, SystemColor::red}));
+              (TouchBarMetricSnapshot{"Codex 5h Not reported · 1w Not reported", 0, ColorRole::red}));
     struct Case {
         double percent;
-        SystemColor color;
+        ColorRole color;
     };
-    for (const Case& c : {Case{19.9, SystemColor::red}, Case{20, SystemColor::orange}, Case{50, SystemColor::green}}) {
+    for (const Case& c : {Case{19.9, ColorRole::red}, Case{20, ColorRole::orange}, Case{50, ColorRole::green}}) {
         s.battery.percent = c.percent;
         EXPECT_EQ(touchBarMetricSnapshots(s, {}).at(TouchBarMetric::battery).color, c.color);
     }

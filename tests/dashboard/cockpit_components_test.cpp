@@ -63,7 +63,7 @@ TEST(CockpitComponents, PanelWithoutSubtitleHasNoSecondHeaderLine) {
 TEST(CockpitComponents, MetricGaugeFillCoversItsShareOfTheBar) {
     ThemedHost host(false);
     auto* gauge = host.add(new MetricGauge, {220, 80});
-    const QColor tint = DashboardPalette::cyan();
+    const QColor tint = themeColor(ColorRole::paletteCyan);
     const QColor track = CockpitColors::of({}).track;
     for (std::optional<double> percent : {std::optional<double>(50), std::optional<double>(),
                                           std::optional<double>(150)}) {
@@ -82,7 +82,7 @@ TEST(CockpitComponents, MetricGaugeFillCoversItsShareOfTheBar) {
 }
 
 TEST(CockpitComponents, SummaryPillShowsSparklineInNormalAndDialInSport) {
-    const SummaryPillFields fields{"处理器 / CPU", "42%", "实时采样 / Live sample", 0.5, {0.1, 0.9}, DashboardPalette::red()};
+    const SummaryPillFields fields{"处理器 / CPU", "42%", "实时采样 / Live sample", 0.5, {0.1, 0.9}, themeColor(ColorRole::paletteRed)};
     {
         ThemedHost host(false);
         auto* pill = host.add(new SummaryPill, {150, 90});
@@ -124,7 +124,7 @@ TEST(CockpitComponents, SportGaugeShortTitle) {
 TEST(CockpitComponents, NeedleIsFaintWithoutProgress) {
     ThemedHost host(true);
     auto* pill = host.add(new SummaryPill, {150, 130});
-    const QColor tint = DashboardPalette::green();
+    const QColor tint = themeColor(ColorRole::paletteGreen);
     for (std::optional<double> progress : {std::optional<double>(), std::optional<double>(0.0)}) {
         pill->setFields({"Read", "--", "detail", progress, {}, tint});
         const QImage image = renderAlone(pill);
@@ -145,7 +145,7 @@ TEST(CockpitComponents, NeedleIsFaintWithoutProgress) {
 TEST(CockpitComponents, ScoreGaugeSizesAndArc) {
     ThemedHost host(false);
     auto* gauge = host.add(new DiskHealthScoreGauge, {112, 100});
-    gauge->setFields({25, "良好 / Good", DashboardPalette::green(), false});
+    gauge->setFields({25, "良好 / Good", themeColor(ColorRole::paletteGreen), false});
     EXPECT_EQ(gauge->ringSide(), 64);
     PaintedTextLog log;
     QImage image = renderAlone(gauge);
@@ -159,7 +159,7 @@ TEST(CockpitComponents, ScoreGaugeSizesAndArc) {
     EXPECT_FALSE(colorNear(image.pixelColor(upperRight.toPoint()), track, 6));
     EXPECT_TRUE(colorNear(image.pixelColor(lowerLeft.toPoint()), track, 3));
 
-    gauge->setFields({100, "良好 / Good", DashboardPalette::green(), true});
+    gauge->setFields({100, "良好 / Good", themeColor(ColorRole::paletteGreen), true});
     EXPECT_EQ(gauge->ringSide(), 52);
     image = renderAlone(gauge);
     const QRectF compact = gauge->ringRect();
@@ -170,9 +170,9 @@ TEST(CockpitComponents, ScoreGaugeSizesAndArc) {
 TEST(CockpitComponents, StatusRowDotAndBorderUseTheColour) {
     ThemedHost host(false);
     auto* row = host.add(new StatusRow, {200, 70});
-    row->setFields({"启动后增长 / Since Launch Growth", "0 B", "detail", DashboardPalette::green()});
+    row->setFields({"启动后增长 / Since Launch Growth", "0 B", "detail", themeColor(ColorRole::paletteGreen)});
     const QImage image = renderAlone(row);
-    EXPECT_TRUE(colorNear(image.pixelColor(13, 18), DashboardPalette::green(), 3));  // dot centre
+    EXPECT_TRUE(colorNear(image.pixelColor(13, 18), themeColor(ColorRole::paletteGreen), 3));  // dot centre
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(CockpitPage, LaunchStateShowsTheFallbackTexts) {
     EXPECT_TRUE(texts.contains("重新检测 / Check"));
     EXPECT_TRUE(texts.contains("上次检测 / Last check"));
     EXPECT_TRUE(texts.contains("0 B"));
-    EXPECT_EQ(cockpit.page->growthRow()->fields().color, DashboardPalette::green());
+    EXPECT_EQ(cockpit.page->growthRow()->fields().color, themeColor(ColorRole::paletteGreen));
 }
 
 TEST(CockpitPage, FollowsTheModelAfterARefresh) {
@@ -79,8 +79,8 @@ TEST(CockpitPage, FollowsTheModelAfterARefresh) {
 
 TEST(CockpitPage, FreeSpaceTintAtItsThresholdsByPixel) {
     struct Case { quint64 availablePerMille; QColor tint; };
-    for (const Case c : {Case{99, DashboardPalette::red()}, Case{100, DashboardPalette::orange()},
-                         Case{199, DashboardPalette::orange()}, Case{200, DashboardPalette::green()}}) {
+    for (const Case c : {Case{99, themeColor(ColorRole::paletteRed)}, Case{100, themeColor(ColorRole::paletteOrange)},
+                         Case{199, themeColor(ColorRole::paletteOrange)}, Case{200, themeColor(ColorRole::paletteGreen)}}) {
         CockpitModelFixture model;
         model.monitor->capacity = {1000ull << 20, c.availablePerMille << 20, {}};
         DiskHealthCheckFeedbackState feedback;
@@ -94,7 +94,7 @@ TEST(CockpitPage, FreeSpaceTintAtItsThresholdsByPixel) {
         const int valueTop = int(textLineHeight(cockpitCaption2Font(QFont::DemiBold))) + 5;
         const QRect valueArea(0, valueTop, 150, int(textLineHeight(cockpitCalloutFont(QFont::DemiBold))));
         EXPECT_GT(countPixelsNear(image, valueArea, c.tint, 6), 3) << c.availablePerMille;
-        for (const QColor& other : {DashboardPalette::red(), DashboardPalette::orange(), DashboardPalette::green()})
+        for (const QColor& other : {themeColor(ColorRole::paletteRed), themeColor(ColorRole::paletteOrange), themeColor(ColorRole::paletteGreen)})
             if (other != c.tint) {
                 EXPECT_EQ(countPixelsNear(image, valueArea, other, 6), 0) << c.availablePerMille;
             }
@@ -155,7 +155,7 @@ TEST(CockpitPage, CheckCycleWithASecondPressWithinTwoSeconds) {
     EXPECT_TRUE(texts.contains("结果已更新 / Result updated"));
     // The button turns palette green while completed.
     const QImage shot = renderAlone(button);
-    EXPECT_TRUE(colorNear(shot.pixelColor(3, shot.height() / 2), DashboardPalette::green(), 3));
+    EXPECT_TRUE(colorNear(shot.pixelColor(3, shot.height() / 2), themeColor(ColorRole::paletteGreen), 3));
 
     // Pressed again before the return to idle: the first return must not
     // interrupt the second check.

@@ -51,7 +51,7 @@ TEST(CockpitValues, LaunchStatePills) {
     EXPECT_TRUE(pills[3].trend.isEmpty());
     EXPECT_EQ(pills[5].value, "Not reported");
     EXPECT_EQ(pills[5].detail, "无电池 / No battery");
-    EXPECT_EQ(pills[5].tint, PlatformColors::secondary());
+    EXPECT_EQ(pills[5].tint, themeColor(ColorRole::secondaryLabel, Theme::normal));
     EXPECT_EQ(pills[6].value, "5h Not reported · 1w Not reported");
     EXPECT_EQ(pills[6].detail, "五小时 / 5h · 一周 / 1w");
     EXPECT_FALSE(pills[6].progress.has_value());
@@ -65,13 +65,13 @@ TEST(CockpitValues, LaunchStateDiskAnalysis) {
     EXPECT_EQ(panel.diskUsed.percent, 75.0);
     EXPECT_EQ(panel.diskUsed.detail, "250 GB 可用 / 1000 GB total");
     EXPECT_EQ(panel.growth.value, "0 B");
-    EXPECT_EQ(panel.growth.color, DashboardPalette::green());
+    EXPECT_EQ(panel.growth.color, themeColor(ColorRole::paletteGreen));
     EXPECT_EQ(panel.growth.detail, "本次启动硬盘历史就绪 / Since launch disk history ready");
     EXPECT_EQ(panel.read.value, "学习中 / Learning");
     EXPECT_EQ(panel.read.detail, "实时读取 / Live read 学习中 / learning");
     EXPECT_EQ(panel.write.value, "学习中 / Learning");
     EXPECT_EQ(panel.write.detail, "实时写入 / Live write 学习中 / learning");
-    EXPECT_EQ(panel.write.color, DashboardPalette::red());
+    EXPECT_EQ(panel.write.color, themeColor(ColorRole::paletteRed));
     EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch.addSecs(60)).subtitle, "启动后计时 1分钟 / Session 1m");
 }
 
@@ -83,7 +83,7 @@ TEST(CockpitValues, GrowthAndLiveRates) {
     inputs.system.diskIO.readBytes24h = 1048576;
     const DiskAnalysisPanelFields panel = diskAnalysisPanelFields(inputs, kLaunch);
     EXPECT_EQ(panel.growth.value, "-1.5 KB");
-    EXPECT_EQ(panel.growth.color, DashboardPalette::green());
+    EXPECT_EQ(panel.growth.color, themeColor(ColorRole::paletteGreen));
     EXPECT_EQ(panel.read.value, "1 MB");
     EXPECT_EQ(panel.read.detail, "实时读取 / Live read 2 KB/s");
     // After a counter reset the value learns again while the rate shows.
@@ -92,10 +92,10 @@ TEST(CockpitValues, GrowthAndLiveRates) {
 
     inputs.diskGrowth.growthBytes = 2048;
     EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.value, "+2 KB");
-    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.color, DashboardPalette::orange());
+    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.color, themeColor(ColorRole::paletteOrange));
     inputs.diskGrowth.growthBytes.reset();
     EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.value, "学习中 / Learning");
-    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.color, PlatformColors::secondary());
+    EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.color, themeColor(ColorRole::secondaryLabel, Theme::normal));
     inputs.diskGrowth.statusText = "Learning: two samples";
     EXPECT_EQ(diskAnalysisPanelFields(inputs, kLaunch).growth.detail, "学习中 / Learning: two samples");
 }
@@ -133,11 +133,11 @@ TEST(CockpitValues, DiskUsedEdges) {
 }
 
 TEST(CockpitValues, BatteryTintBands) {
-    EXPECT_EQ(batteryTint(std::nullopt), PlatformColors::secondary());
-    EXPECT_EQ(batteryTint(19.9), PlatformColors::red());
-    EXPECT_EQ(batteryTint(20), DashboardPalette::orange());
-    EXPECT_EQ(batteryTint(49.9), DashboardPalette::orange());
-    EXPECT_EQ(batteryTint(50), DashboardPalette::green());
+    EXPECT_EQ(batteryTint(std::nullopt), themeColor(ColorRole::secondaryLabel, Theme::normal));
+    EXPECT_EQ(batteryTint(19.9), themeColor(ColorRole::red, Theme::normal));
+    EXPECT_EQ(batteryTint(20), themeColor(ColorRole::paletteOrange));
+    EXPECT_EQ(batteryTint(49.9), themeColor(ColorRole::paletteOrange));
+    EXPECT_EQ(batteryTint(50), themeColor(ColorRole::paletteGreen));
 }
 
 TEST(CockpitValues, CodexPanelWithOnlyAWeeklyWindow) {
@@ -165,19 +165,19 @@ TEST(CockpitValues, DiskHealthPanelWithoutSignals) {
     EXPECT_EQ(panel.subtitle, "内部硬盘 / Internal disk · 仅卷状态信号 / Volume health signals only");
     EXPECT_EQ(panel.score.score, 100 - 8 - 10 - 5);
     EXPECT_EQ(panel.score.status, "注意 / Attention");
-    EXPECT_EQ(panel.levelColor, DashboardPalette::orange());
+    EXPECT_EQ(panel.levelColor, themeColor(ColorRole::paletteOrange));
     EXPECT_EQ(panel.tiles[0].value, "50%");
     EXPECT_EQ(panel.tiles[0].detail, "500 B 可用 / available");
     for (int i : {1, 2, 3}) {
         EXPECT_EQ(panel.tiles[i].value, "未报告 / Unknown") << i;
-        EXPECT_EQ(panel.tiles[i].tint, PlatformColors::secondary()) << i;
+        EXPECT_EQ(panel.tiles[i].tint, themeColor(ColorRole::secondaryLabel, Theme::normal)) << i;
     }
     EXPECT_EQ(panel.tiles[2].detail, "读 -- · 写 -- · 重试 -- / R · W · retries");
     EXPECT_TRUE(diskHealthPanelFields(disk, {true}).subtitle.isEmpty());
     EXPECT_TRUE(diskHealthPanelFields(disk, {true}).score.compact);
     // The unknown tiles stay readable on the sport look's dark cards.
-    EXPECT_EQ(diskHealthPanelFields(disk, {true}).tiles[1].tint, PlatformColors::secondary({true}));
-    EXPECT_GT(PlatformColors::secondary({true}).lightness(), 200);
+    EXPECT_EQ(diskHealthPanelFields(disk, {true}).tiles[1].tint, themeColor(ColorRole::secondaryLabel, Theme::sport));
+    EXPECT_GT(themeColor(ColorRole::secondaryLabel, Theme::sport).lightness(), 200);
 }
 
 TEST(CockpitValues, DiskHealthSignals) {
@@ -192,19 +192,19 @@ TEST(CockpitValues, DiskHealthSignals) {
     DiskHealthPanelFields panel = diskHealthPanelFields(disk);
     EXPECT_EQ(panel.subtitle, "Samsung SSD · SSD · odd source");
     EXPECT_EQ(panel.tiles[1].value, "只读 / Read-only");
-    EXPECT_EQ(panel.tiles[1].tint, DashboardPalette::red());
+    EXPECT_EQ(panel.tiles[1].tint, themeColor(ColorRole::paletteRed));
     EXPECT_EQ(panel.tiles[2].value, "0 · 正常 / Clear");
-    EXPECT_EQ(panel.tiles[2].tint, DashboardPalette::green());
+    EXPECT_EQ(panel.tiles[2].tint, themeColor(ColorRole::paletteGreen));
     EXPECT_EQ(panel.tiles[2].detail, "读 -- · 写 0 · 重试 4 / R · W · retries");
     EXPECT_EQ(panel.tiles[3].value, "不支持 / Unsupported");
-    EXPECT_EQ(panel.tiles[3].tint, PlatformColors::secondary());
+    EXPECT_EQ(panel.tiles[3].tint, themeColor(ColorRole::secondaryLabel, Theme::normal));
     disk.health.smartCapable = true;
     EXPECT_EQ(diskHealthPanelFields(disk).tiles[3].value, "可识别 / Detected");
-    EXPECT_EQ(diskHealthPanelFields(disk).tiles[3].tint, DashboardPalette::cyan());
+    EXPECT_EQ(diskHealthPanelFields(disk).tiles[3].tint, themeColor(ColorRole::paletteCyan));
     disk.health.smartFailing = true;
     panel = diskHealthPanelFields(disk);
     EXPECT_EQ(panel.tiles[3].value, "故障预警 / Failing");
-    EXPECT_EQ(panel.tiles[3].tint, DashboardPalette::red());
+    EXPECT_EQ(panel.tiles[3].tint, themeColor(ColorRole::paletteRed));
     EXPECT_EQ(panel.score.status, "风险 / At Risk");
     disk.health.smartFailing = false;
 
@@ -214,14 +214,14 @@ TEST(CockpitValues, DiskHealthSignals) {
     disk.health.isVolumeReadOnly = false;
     panel = diskHealthPanelFields(disk);
     EXPECT_EQ(panel.tiles[2].value, "3 · 检查 / Check");
-    EXPECT_EQ(panel.tiles[2].tint, DashboardPalette::red());
+    EXPECT_EQ(panel.tiles[2].tint, themeColor(ColorRole::paletteRed));
     EXPECT_EQ(panel.tiles[1].value, "可写 / Writable");
     EXPECT_EQ(panel.tiles[3].value, "可识别 / Detected");
-    EXPECT_EQ(panel.tiles[3].tint, DashboardPalette::cyan());
+    EXPECT_EQ(panel.tiles[3].tint, themeColor(ColorRole::paletteCyan));
 
     // Counts that overflow together still read as errors, never as clear.
     disk.health.readErrors = std::numeric_limits<quint64>::max();
-    EXPECT_EQ(ioErrorTint(disk.health), DashboardPalette::red());
+    EXPECT_EQ(ioErrorTint(disk.health), themeColor(ColorRole::paletteRed));
 }
 
 }  // namespace

@@ -78,11 +78,11 @@ TEST(StatusTexts, FreeSpaceTintThresholds) {
     auto tint = [](quint64 available, quint64 total) {
         return freeSpaceTint(DiskCapacity{total, available, {}});
     };
-    EXPECT_EQ(tint(999, 10'000), DashboardPalette::red());  // 9.99 %
-    EXPECT_EQ(tint(1'000, 10'000), DashboardPalette::orange());
-    EXPECT_EQ(tint(1'999, 10'000), DashboardPalette::orange());
-    EXPECT_EQ(tint(2'000, 10'000), DashboardPalette::green());
-    EXPECT_EQ(tint(0, 0), DashboardPalette::red());  // no total: 0 % free
+    EXPECT_EQ(tint(999, 10'000), themeColor(ColorRole::paletteRed));  // 9.99 %
+    EXPECT_EQ(tint(1'000, 10'000), themeColor(ColorRole::paletteOrange));
+    EXPECT_EQ(tint(1'999, 10'000), themeColor(ColorRole::paletteOrange));
+    EXPECT_EQ(tint(2'000, 10'000), themeColor(ColorRole::paletteGreen));
+    EXPECT_EQ(tint(0, 0), themeColor(ColorRole::paletteRed));  // no total: 0 % free
 }
 
 TEST(StatusTexts, ResetTextWithoutTimeIsNotReported) {

@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("kestova-dunmere");
-    QApplication::setApplicationDisplayName("Kestova Dunmere");
+    // No display name: Qt would append it to every window title, doubling
+    // the dashboard's and crowding the dialogs'.
     // Ties the windows to the installed desktop entry (its name and icon).
     QGuiApplication::setDesktopFileName("kestova-dunmere");
     QApplication::setWindowIcon(applicationIcon());

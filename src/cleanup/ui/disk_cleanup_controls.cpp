@@ -158,13 +158,15 @@ DiskCleanupActionButton::DiskCleanupActionButton(Style style, const DiskCleanupP
                                styleSheetColor(diskCleanupFaded(palette.textSecondary(), 0.22)),
                                styleSheetColor(diskCleanupFaded(palette.textSecondary(), 0.7))));
     } else {
-        m_symbolColor = Qt::white;
-        setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+        // White on dark tints, near black on light ones such as the cyan.
+        m_symbolColor = labelOn(tint);
+        setStyleSheet(QStringLiteral("QPushButton { color: %5; background: %1; border: none;"
                                      " border-radius: 6px; padding: %2; }"
                                      "QPushButton:pressed { background: %3; }"
-                                     "QPushButton:disabled { color: rgba(255, 255, 255, 0.75); background: %4; }")
+                                     "QPushButton:disabled { color: %6; background: %4; }")
                           .arg(styleSheetColor(tint), padding, styleSheetColor(tint.darker(118)),
-                               styleSheetColor(diskCleanupFaded(tint, 0.4))));
+                               styleSheetColor(diskCleanupFaded(tint, 0.4)), styleSheetColor(m_symbolColor),
+                               styleSheetColor(diskCleanupFaded(m_symbolColor, 0.75))));
     }
     m_turn.setInterval(kTurnInterval);
     connect(&m_turn, &QTimer::timeout, this, qOverload<>(&QWidget::update));

@@ -103,8 +103,7 @@ QWidget* CommunityAccountPanel::makeSignedIn() {
     identity->addStretch(1);
     auto* balance = new QVBoxLayout;
     balance->setSpacing(1);
-    m_points = communityLabel(QString(), textStyleFont(TextStyle::title2, QFont::Bold),
-                              CommunityPalette::gold(), body);
+    m_points = communityLabel(QString(), textStyleFont(TextStyle::title2, QFont::Bold), m_palette.goldText(), body);
     m_points->setObjectName("accountPoints");
     balance->addWidget(m_points, 0, Qt::AlignRight);
     balance->addWidget(communityLabel(QStringLiteral("积分 / Points"), textStyleFont(TextStyle::caption2),
@@ -169,7 +168,7 @@ void CommunityAccountPanel::refresh() {
     m_status->setText(earning ? QStringLiteral("在线积分累计中 / Earning while active")
                               : QStringLiteral("积分暂停 / Points paused"));
     QPalette colours = m_status->palette();
-    colours.setColor(QPalette::WindowText, earning ? CommunityPalette::green() : m_palette.secondaryText());
+    colours.setColor(QPalette::WindowText, earning ? m_palette.greenText() : m_palette.secondaryText());
     m_status->setPalette(colours);
     m_points->setText(QString::number(user.pointsBalance));
     if (m_nicknameField->text() != m_state.nickname()) m_nicknameField->setText(m_state.nickname());
@@ -237,7 +236,7 @@ QWidget* CommunityLeaderboardPanel::makeRow(const CommunityLeaderboardEntry& ent
     layout->setContentsMargins(0, 3, 0, 3);
     layout->setSpacing(10);
     auto* rank = communityLabel(QString::number(entry.rank), textStyleFont(TextStyle::caption, QFont::Bold),
-                                entry.rank <= 3 ? CommunityPalette::gold() : m_palette.secondaryText(), row);
+                                entry.rank <= 3 ? m_palette.goldText() : m_palette.secondaryText(), row);
     rank->setObjectName("rank");
     rank->setFixedWidth(20);
     layout->addWidget(rank);
@@ -251,8 +250,7 @@ QWidget* CommunityLeaderboardPanel::makeRow(const CommunityLeaderboardEntry& ent
     name->setObjectName("nickname");
     layout->addWidget(name, 1);
     auto* points = communityLabel(QString::number(entry.pointsBalance),
-                                  textStyleFont(TextStyle::callout, QFont::DemiBold),
-                                  CommunityPalette::gold(), row);
+                                  textStyleFont(TextStyle::callout, QFont::DemiBold), m_palette.goldText(), row);
     points->setObjectName("points");
     layout->addWidget(points);
     return row;

@@ -47,9 +47,9 @@ void styleCommunityTextField(QLineEdit* field, const CommunityPalette& palette) 
                                         " border-radius: 6px; padding: 3px 6px; }"
                                         "QLineEdit:focus { border: 1px solid %4; }")
                              .arg(styleSheetColor(palette.primaryText()), styleSheetColor(palette.fieldFill()),
-                                  styleSheetColor(palette.outline()), styleSheetColor(communityFaded(palette.accent(), 0.7))));
+                                  styleSheetColor(palette.outline()), styleSheetColor(withOpacity(palette.accent(), 0.7))));
     QPalette colours = field->palette();
-    colours.setColor(QPalette::PlaceholderText, communityFaded(palette.secondaryText(), 0.8));
+    colours.setColor(QPalette::PlaceholderText, withOpacity(palette.secondaryText(), 0.8));
     field->setPalette(colours);
 }
 
@@ -73,9 +73,9 @@ CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, Q
                                      "QPushButton:pressed { background: %4; }"
                                      "QPushButton:disabled { color: %5; }")
                           .arg(styleSheetColor(palette.primaryText()), styleSheetColor(palette.panelFill()),
-                               styleSheetColor(communityFaded(palette.secondaryText(), 0.45)),
-                               styleSheetColor(communityFaded(palette.secondaryText(), 0.22)),
-                               styleSheetColor(communityFaded(palette.secondaryText(), 0.7))));
+                               styleSheetColor(withOpacity(palette.secondaryText(), 0.45)),
+                               styleSheetColor(withOpacity(palette.secondaryText(), 0.22)),
+                               styleSheetColor(withOpacity(palette.secondaryText(), 0.7))));
         break;
     case Style::prominent:
         m_symbolColor = Qt::white;
@@ -83,14 +83,14 @@ CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, Q
                                      " border-radius: 6px; padding: 4px 11px; }"
                                      "QPushButton:pressed { background: %2; }"
                                      "QPushButton:disabled { color: rgba(255, 255, 255, 0.75); background: %3; }")
-                          .arg(styleSheetColor(tint), styleSheetColor(tint.darker(118)), styleSheetColor(communityFaded(tint, 0.4))));
+                          .arg(styleSheetColor(tint), styleSheetColor(tint.darker(118)), styleSheetColor(withOpacity(tint, 0.4))));
         break;
     case Style::borderless:
         m_symbolColor = tint;
         setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 2px 4px; }"
                                      "QPushButton:pressed { color: %2; }"
                                      "QPushButton:disabled { color: %3; }")
-                          .arg(styleSheetColor(tint), styleSheetColor(tint.darker(130)), styleSheetColor(communityFaded(tint, 0.4))));
+                          .arg(styleSheetColor(tint), styleSheetColor(tint.darker(130)), styleSheetColor(withOpacity(tint, 0.4))));
         break;
     }
 }
@@ -234,7 +234,7 @@ void CommunitySegmentedPicker::restyle() {
                                              " border-top-right-radius: %5; border-bottom-right-radius: %5;"
                                              " padding: 3px 10px; }")
                                   .arg(styleSheetColor(text),
-                                       styleSheetColor(chosen ? communityFaded(m_palette.accent(), 0.22) : m_palette.fieldFill()),
+                                       styleSheetColor(chosen ? withOpacity(m_palette.accent(), 0.22) : m_palette.fieldFill()),
                                        styleSheetColor(m_palette.outline()), left, right));
     }
 }
@@ -260,7 +260,7 @@ void CommunitySwitch::paintEvent(QPaintEvent*) {
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
     const QRectF track(width() - 30, (height() - 16) / 2.0, 30, 16);
     p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? CommunityPalette::green() : communityFaded(m_palette.secondaryText(), 0.4));
+    p.setBrush(isChecked() ? CommunityPalette::green() : withOpacity(m_palette.secondaryText(), 0.4));
     p.drawRoundedRect(track, 8, 8);
     p.setBrush(Qt::white);
     const double x = isChecked() ? track.right() - 14 : track.left() + 2;

@@ -20,7 +20,7 @@ namespace {
 class FieldBox final : public QWidget {
 public:
     FieldBox(const CommunityPalette& palette, double fillOpacity, QWidget* parent)
-        : QWidget(parent), m_fill(communityFaded(palette.fieldFill(), fillOpacity)), m_outline(palette.outline()) {}
+        : QWidget(parent), m_fill(withOpacity(palette.fieldFill(), fillOpacity)), m_outline(palette.outline()) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -85,7 +85,7 @@ CommunityDiscussionPanel::CommunityDiscussionPanel(CommunityPageState& state, co
     composer->addLayout(row);
     stack->addLayout(composer);
 
-    m_feedback = new CommunityFeedback(QString(), CommunityPalette::gold(), this);
+    m_feedback = new CommunityFeedback(QString(), palette.goldText(), this);
     m_feedback->setObjectName("discussionFeedback");
     stack->addWidget(m_feedback);
 

@@ -110,7 +110,7 @@ QWidget* CommunityGiftCenter::makeForm() {
     connect(m_send, &QPushButton::clicked, this, [this] { m_state.requestGiftConfirmation(); });
     stack->addWidget(m_send, 0, Qt::AlignLeft);
 
-    m_feedback = new CommunityFeedback(QString(), CommunityPalette::green(), form);
+    m_feedback = new CommunityFeedback(QString(), m_palette.greenText(), form);
     m_feedback->setObjectName("giftFeedback");
     stack->addWidget(m_feedback);
     stack->addStretch(1);
@@ -157,7 +157,7 @@ void CommunityGiftCenter::refresh() {
 
     m_feedback->setVisible(account.giftFeedback().has_value());
     m_feedback->setText(account.giftFeedback().value_or(QString()));
-    m_feedback->setTint(account.giftFeedbackIsError() ? CommunityPalette::red() : CommunityPalette::green());
+    m_feedback->setTint(account.giftFeedbackIsError() ? m_palette.redText() : m_palette.greenText());
     refreshHistory();
 }
 
@@ -302,7 +302,7 @@ QWidget* CommunityGiftCenter::makeHistoryRow(const CommunityLedgerEntry& entry, 
     const QColor tint = entry.isReceivedGift() ? CommunityPalette::green() : m_palette.accent();
     auto* icon = new SymbolView(communityLedgerEntryIcon(entry), tint, {24, 24}, 13, row);
     icon->setObjectName("icon");
-    icon->setBackdrop(SymbolView::Backdrop::circle, communityFaded(tint, 0.12));
+    icon->setBackdrop(SymbolView::Backdrop::circle, withOpacity(tint, 0.12));
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -200,12 +200,12 @@ void CommunityMessageList::paintRow(QPainter& p, int row, const QDateTime& momen
     p.setRenderHint(QPainter::Antialiasing);
     const bool focused = hasFocus() && row == m_current;
     p.setPen(QPen(focused ? m_palette.accent() : m_palette.outline(), focused ? 2 : 1));
-    p.setBrush(communityFaded(m_palette.fieldFill(), 0.72));
+    p.setBrush(withOpacity(m_palette.fieldFill(), 0.72));
     p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
 
     const QString name = message.displayName();
     CommunityAvatar::paint(p, QRectF(box.left() + kRowPadding, box.top() + kRowPadding, kAvatarSize, kAvatarSize),
-                           CommunityAvatar::letter(name), CommunityPalette::green());
+                           CommunityAvatar::letter(name), CommunityPalette::green(), m_palette.greenText());
 
     // Header: the name, cut to leave room for the time and the menu.
     const QRect header = headerRect(row);
@@ -231,7 +231,7 @@ void CommunityMessageList::paintRow(QPainter& p, int row, const QDateTime& momen
     const QRect menu = menuButtonRect(row);
     if (row == m_hoveredMenu) {
         p.setPen(Qt::NoPen);
-        p.setBrush(communityFaded(m_palette.secondaryText(), 0.18));
+        p.setBrush(withOpacity(m_palette.secondaryText(), 0.18));
         p.drawRoundedRect(QRectF(menu), 4, 4);
     }
     const double side = 14;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/colors/theme_colors.h"
+
 #include <QColor>
 
 // The community page's colours. Two are fixed; the rest follow the
@@ -14,6 +16,10 @@ struct CommunityPalette {
     static QColor green();
     // Errors.
     static QColor red();
+    // The three as colours of texts, readable on this look's panels.
+    QColor goldText() const;
+    QColor greenText() const;
+    QColor redText() const;
 
     QColor accent() const;
     QColor primaryText() const;
@@ -23,9 +29,8 @@ struct CommunityPalette {
     QColor outline() const;
     // Behind text fields and discussion rows.
     QColor fieldFill() const;
+    // The desktop's secondary foreground, in this look.
+    QColor secondaryLabel() const;
 
     friend bool operator==(const CommunityPalette&, const CommunityPalette&) = default;
 };
-
-// `color` with its opacity multiplied by `opacity`.
-QColor communityFaded(QColor color, double opacity);

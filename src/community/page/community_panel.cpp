@@ -1,5 +1,7 @@
 #include "community/page/community_panel.h"
 
+#include "platform/ui/colored_label.h"
+
 #include "community/page/community_controls.h"
 #include "platform/grapheme_text.h"
 #include "platform/ui/text_styles.h"
@@ -55,19 +57,20 @@ void CommunityAvatar::setName(const QString& name) {
 
 void CommunityAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paint(p, QRectF(rect()), m_letter, m_tint);
+    paint(p, QRectF(rect()), m_letter, m_tint, readableText(m_tint, widgetTheme(this)));
 }
 
-void CommunityAvatar::paint(QPainter& p, const QRectF& box, const QString& letter, const QColor& tint) {
+void CommunityAvatar::paint(QPainter& p, const QRectF& box, const QString& letter, const QColor& tint,
+                            const QColor& letterColor) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(communityFaded(tint, 0.15));
+    p.setBrush(withOpacity(tint, 0.15));
     p.drawEllipse(box);
     QFont font = textStyleFont(TextStyle::body, QFont::Bold);
     font.setPixelSize(std::max(1, int(std::lround(0.42 * box.width()))));
     p.setFont(font);
-    p.setPen(tint);
+    p.setPen(letterColor);
     p.drawText(box, Qt::AlignCenter, letter);
     p.restore();
 }
@@ -101,6 +104,6 @@ void CommunityFeedback::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(communityFaded(m_tint, 0.10));
+    p.setBrush(withOpacity(m_tint, 0.10));
     p.drawRoundedRect(QRectF(rect()), 7, 7);
 }

@@ -41,8 +41,10 @@ public:
     // The name's first character after trimming, upper-cased; empty for a
     // name of blanks.
     static QString letter(const QString& name);
-    // Draws the badge of `letter` in `box` (for views that paint their rows).
-    static void paint(QPainter& painter, const QRectF& box, const QString& letter, const QColor& tint);
+    // Draws the badge of `letter` in `box` (for views that paint their rows);
+    // the letter takes `letterColor`, the tint readable on the view's look.
+    static void paint(QPainter& painter, const QRectF& box, const QString& letter, const QColor& tint,
+                      const QColor& letterColor);
     void setName(const QString& name);
     QString letter() const { return m_letter; }
     QColor tint() const { return m_tint; }

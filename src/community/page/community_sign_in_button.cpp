@@ -4,7 +4,6 @@
 #include "community/page/community_sign_in_form.h"
 #include "community/service/community_account_store.h"
 #include "platform/ui/progress_mark.h"
-#include "platform/ui/system_colors.h"
 #include "platform/ui/text_styles.h"
 
 #include <QHBoxLayout>
@@ -14,6 +13,8 @@
 namespace {
 
 constexpr int kFieldWidth = 330;
+constexpr int kRulesWidth = 360;
+constexpr int kNarrowestWidth = 280;
 
 }  // namespace
 
@@ -64,10 +65,14 @@ CommunitySignInButton::CommunitySignInButton(CommunitySignInForm& form, QColor t
     auto* rules = communityLabel(QStringLiteral("账号 4–32 位，可使用字母、数字、点、横线或下划线；密码至少 8 位并包含字母和数字。\n"
                                                 "Username: 4–32 letters, numbers, dots, hyphens or underscores. "
                                                 "Password: at least 8 characters with letters and numbers."),
-                                 textStyleFont(TextStyle::caption2), systemColor(SystemColor::secondaryLabel), this);
+                                 textStyleFont(TextStyle::caption2), palette.secondaryLabel(), this);
     rules->setObjectName("signInRules");
     rules->setWordWrap(true);
-    rules->setMaximumWidth(360);
+    rules->setMaximumWidth(kRulesWidth);
+    // The panels around do not pass the height a wrapped text asks for at
+    // its width down to it; it claims the height it needs in the narrowest
+    // column the page makes.
+    rules->setMinimumHeight(rules->heightForWidth(kNarrowestWidth));
     stack->addWidget(rules);
 
     m_feedback = communityLabel(QString(), textStyleFont(TextStyle::caption2), CommunityPalette::red(), this);
@@ -96,5 +101,6 @@ void CommunitySignInButton::refresh() {
     m_submit->setEnabled(m_form.canSubmit());
     m_progress->setVisible(m_form.isSigningIn());
     m_feedback->setText(m_form.feedback().value_or(QString()));
+    m_feedback->setMinimumHeight(m_feedback->text().isEmpty() ? 0 : m_feedback->heightForWidth(kNarrowestWidth));
     m_feedback->setVisible(m_form.feedback().has_value());
 }

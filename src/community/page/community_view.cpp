@@ -172,7 +172,7 @@ QWidget* CommunityView::makeHeader(QWidget* parent) {
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
     auto* icon = new SymbolView(QStringLiteral("person.2.fill"), m_palette.accent(), {40, 40}, 18, card);
-    icon->setBackdrop(SymbolView::Backdrop::circle, communityFaded(m_palette.accent(), 0.16));
+    icon->setBackdrop(SymbolView::Backdrop::circle, withOpacity(m_palette.accent(), 0.16));
     row->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);

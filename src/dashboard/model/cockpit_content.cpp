@@ -64,37 +64,37 @@ std::array<SummaryPillFields, 7> summaryPillFields(const CockpitInputs& inputs, 
     return {{
         {QStringLiteral("处理器 / CPU"), percentText(system.cpuUsage), QStringLiteral("实时采样 / Live sample"),
          percentFraction(system.cpuUsage), trendPoints(trend, &DashboardTrendSample::cpuUsage),
-         DashboardPalette::red()},
+         themeColor(ColorRole::paletteRed)},
         {QStringLiteral("内存 / Memory"), percentText(system.memoryUsedPercent), memoryDetailText(system),
          percentFraction(system.memoryUsedPercent), trendPoints(trend, &DashboardTrendSample::memoryUsedPercent),
-         DashboardPalette::cyan()},
+         themeColor(ColorRole::paletteCyan)},
         {QStringLiteral("硬盘 / Disk"), roundedPercentText(diskUsed),
          formatBytes(system.diskCapacity.availableBytes) + QStringLiteral(" 可用 / available"),
          std::clamp(diskUsed / 100.0, 0.0, 1.0), trendPoints(trend, &DashboardTrendSample::diskUsedPercent),
-         DashboardPalette::orange()},
+         themeColor(ColorRole::paletteOrange)},
         {QStringLiteral("硬盘读取 / Read"), rateText(system.diskIO.readBytesPerSecond),
          QStringLiteral("实时读取 / Live read"),
          percentFraction(newest(trend, &DashboardTrendSample::diskReadActivityPercent)),
-         trendPoints(trend, &DashboardTrendSample::diskReadActivityPercent), DashboardPalette::green()},
+         trendPoints(trend, &DashboardTrendSample::diskReadActivityPercent), themeColor(ColorRole::paletteGreen)},
         {QStringLiteral("硬盘写入 / Write"), rateText(system.diskIO.writeBytesPerSecond),
          QStringLiteral("实时写入 / Live write"),
          percentFraction(newest(trend, &DashboardTrendSample::diskWriteActivityPercent)),
-         trendPoints(trend, &DashboardTrendSample::diskWriteActivityPercent), PlatformColors::purple()},
+         trendPoints(trend, &DashboardTrendSample::diskWriteActivityPercent), themeColor(ColorRole::purple, theme.theme())},
         {QStringLiteral("电池 / Battery"), percentText(system.battery.percent),
          localizedStatusText(system.battery.statusText), percentFraction(system.battery.percent),
          trendPoints(trend, &DashboardTrendSample::batteryPercent), batteryTint(system.battery.percent, theme)},
         {QStringLiteral("Codex 5小时 / 一周"), codexWindowsText(inputs.codexQuota),
          QStringLiteral("五小时 / 5h · 一周 / 1w"), percentFraction(remainingOf(fiveHour)),
-         trendPoints(trend, &DashboardTrendSample::codexRemainingPercent), PlatformColors::purple()},
+         trendPoints(trend, &DashboardTrendSample::codexRemainingPercent), themeColor(ColorRole::purple, theme.theme())},
     }};
 }
 
 std::array<MetricGaugeFields, 3> systemHealthGaugeFields(const SystemSnapshot& system, CockpitTheme theme) {
     return {{
         {QStringLiteral("处理器 / CPU"), percentText(system.cpuUsage), system.cpuUsage,
-         QStringLiteral("当前负载 / Current load"), DashboardPalette::red()},
+         QStringLiteral("当前负载 / Current load"), themeColor(ColorRole::paletteRed)},
         {QStringLiteral("内存 / Memory"), percentText(system.memoryUsedPercent), system.memoryUsedPercent,
-         memoryDetailText(system), DashboardPalette::cyan()},
+         memoryDetailText(system), themeColor(ColorRole::paletteCyan)},
         {QStringLiteral("电池 / Battery"), percentText(system.battery.percent), system.battery.percent,
          localizedStatusText(system.battery.statusText), batteryTint(system.battery.percent, theme)},
     }};
@@ -103,11 +103,11 @@ std::array<MetricGaugeFields, 3> systemHealthGaugeFields(const SystemSnapshot& s
 CodexQuotaPanelFields codexQuotaPanelFields(const CodexQuotaSnapshot& quota) {
     return {
         quotaGauge(QStringLiteral("五小时剩余 / 5h Remaining"), quota.effectiveFiveHourWindow(),
-                   PlatformColors::indigo()),
+                   themeColor(ColorRole::indigo, Theme::normal)),
         quotaGauge(QStringLiteral("一周剩余 / Weekly Remaining"), quota.effectiveWeeklyWindow(),
-                   PlatformColors::purple()),
+                   themeColor(ColorRole::purple, Theme::normal)),
         {QStringLiteral("计划 / Plan"), quota.planType.value_or(QString::fromUtf8(kNotReportedDisplayText)),
-         localizedStatusText(quota.sourceDescription), PlatformColors::blue()},
+         localizedStatusText(quota.sourceDescription), themeColor(ColorRole::blue, Theme::normal)},
     };
 }
 
@@ -119,14 +119,14 @@ DiskAnalysisPanelFields diskAnalysisPanelFields(const CockpitInputs& inputs, con
     return {
         sessionDurationText(inputs.sessionStartedAt, now),
         {QStringLiteral("硬盘使用 / Disk Used"), roundedPercentText(used), used, diskCapacityDetailText(disk),
-         DashboardPalette::orange()},
+         themeColor(ColorRole::paletteOrange)},
         {QStringLiteral("启动后增长 / Since Launch Growth"),
          growth ? formatSignedBytes(*growth) : QString::fromUtf8(kLearningValueText),
          localizedStatusText(inputs.diskGrowth.statusText), growthTint(growth, theme)},
         sinceLaunchRow(QStringLiteral("启动后读取 / Since Launch Read"), io.readBytes24h, TransferDirection::read,
-                       io.readBytesPerSecond, DashboardPalette::cyan()),
+                       io.readBytesPerSecond, themeColor(ColorRole::paletteCyan)),
         sinceLaunchRow(QStringLiteral("启动后写入 / Since Launch Write"), io.writeBytes24h, TransferDirection::write,
-                       io.writeBytesPerSecond, DashboardPalette::red()),
+                       io.writeBytesPerSecond, themeColor(ColorRole::paletteRed)),
     };
 }
 
@@ -140,9 +140,9 @@ DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, CockpitThe
     const QString volumeValue = !readOnly ? QString::fromUtf8(kUnknownDisplayText)
                                 : *readOnly ? QStringLiteral("只读 / Read-only")
                                             : QStringLiteral("可写 / Writable");
-    const QColor volumeTint = !readOnly ? PlatformColors::secondary(theme)
-                              : *readOnly ? DashboardPalette::red()
-                                          : DashboardPalette::green();
+    const QColor volumeTint = !readOnly ? themeColor(ColorRole::secondaryLabel, theme.theme())
+                              : *readOnly ? themeColor(ColorRole::paletteRed)
+                                          : themeColor(ColorRole::paletteGreen);
     const std::optional<bool> smart = health.smartCapable;
     // A drive that predicts its own failure says so on its tile.
     const bool smartFailing = health.smartFailing.value_or(false);
@@ -150,9 +150,9 @@ DiskHealthPanelFields diskHealthPanelFields(const DiskCapacity& disk, CockpitThe
                                : !smart     ? QString::fromUtf8(kUnknownDisplayText)
                                : *smart     ? QStringLiteral("可识别 / Detected")
                                             : QStringLiteral("不支持 / Unsupported");
-    const QColor smartTint = smartFailing            ? DashboardPalette::red()
-                             : smart.value_or(false) ? DashboardPalette::cyan()
-                                                     : PlatformColors::secondary(theme);
+    const QColor smartTint = smartFailing            ? themeColor(ColorRole::paletteRed)
+                             : smart.value_or(false) ? themeColor(ColorRole::paletteCyan)
+                                                     : themeColor(ColorRole::secondaryLabel, theme.theme());
 
     return {
         sportMode ? QString() : diskHealthSubtitle(disk),

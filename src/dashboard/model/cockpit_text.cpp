@@ -64,6 +64,19 @@ double textLineHeight(const QFont& font, int lines) {
 
 double textWidth(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
 
+std::optional<RowShare> shareRow(const QString& title, const QFont& titleFont, double titleMinimumScale,
+                                 const QString& value, const QFont& valueFont, double valueMinimumScale, double gap,
+                                 double width) {
+    const double titleNatural = textWidth(titleFont, title), valueNatural = textWidth(valueFont, value);
+    const double room = width - gap;
+    if (titleNatural + valueNatural <= room) return RowShare{titleNatural, room - titleNatural};
+    const double titleLeast = titleNatural * titleMinimumScale, valueLeast = valueNatural * valueMinimumScale;
+    if (titleLeast + valueLeast > room) return std::nullopt;
+    // The value shrinks first; the title gives up what the value still needs.
+    const double titleWidth = std::min(titleNatural, room - valueLeast);
+    return RowShare{titleWidth, room - titleWidth};
+}
+
 void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                      const QColor& color, const TextLayout& layout) {
     if (text.isEmpty() || rect.width() <= 0) return;
@@ -119,7 +132,8 @@ void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text,
     painter.scale(scale, scale);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QRectF lineRect(0, lineHeight * i, width, lineHeight);
-        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, lines[i]);
+        // A wrapped line keeps the blank it broke at; it takes no room.
+        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, lines[i].trimmed());
     }
     painter.restore();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QPainter;
 
 // The one routine through which every cockpit component paints its texts,
@@ -23,6 +25,18 @@ struct TextLayout {
 double textLineHeight(const QFont& font, int lines = 1);
 // Natural width of `text` on one line.
 double textWidth(const QFont& font, const QString& text);
+
+// How a title and a value share one row of `width` with `gap` between
+// them, each allowed to shrink to its minimum scale: the widths they get,
+// the title's natural width first. None when they do not fit side by side
+// even shrunk; the caller then stacks them.
+struct RowShare {
+    double title = 0;
+    double value = 0;
+};
+std::optional<RowShare> shareRow(const QString& title, const QFont& titleFont, double titleMinimumScale,
+                                 const QString& value, const QFont& valueFont, double valueMinimumScale, double gap,
+                                 double width);
 
 // Paints `text` inside `rect`, wrapping into at most `layout.maxLines` lines,
 // shrinking and then eliding as `layout` says.

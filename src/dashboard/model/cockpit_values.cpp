@@ -30,10 +30,10 @@ QString memoryDetailText(const SystemSnapshot& system) {
 }
 
 QColor batteryTint(std::optional<double> batteryPercent, CockpitTheme theme) {
-    if (!batteryPercent) return PlatformColors::secondary(theme);
-    if (*batteryPercent < 20) return PlatformColors::red();
-    if (*batteryPercent < 50) return DashboardPalette::orange();
-    return DashboardPalette::green();
+    if (!batteryPercent) return themeColor(ColorRole::secondaryLabel, theme.theme());
+    if (*batteryPercent < 20) return themeColor(ColorRole::red, theme.theme());
+    if (*batteryPercent < 50) return themeColor(ColorRole::paletteOrange);
+    return themeColor(ColorRole::paletteGreen);
 }
 
 namespace {
@@ -72,9 +72,9 @@ QString bytesPerSecondText(quint64 bytesPerSecond) {
 
 QColor freeSpaceTint(const DiskCapacity& disk) {
     const double free = disk.healthAssessment().freePercent;
-    if (free < 10) return DashboardPalette::red();
-    if (free < 20) return DashboardPalette::orange();
-    return DashboardPalette::green();  // NaN included
+    if (free < 10) return themeColor(ColorRole::paletteRed);
+    if (free < 20) return themeColor(ColorRole::paletteOrange);
+    return themeColor(ColorRole::paletteGreen);  // NaN included
 }
 
 QString diskCapacityDetailText(const DiskCapacity& disk) {
@@ -83,8 +83,8 @@ QString diskCapacityDetailText(const DiskCapacity& disk) {
 }
 
 QColor growthTint(std::optional<qint64> growthBytes, CockpitTheme theme) {
-    if (!growthBytes) return PlatformColors::secondary(theme);
-    return *growthBytes > 0 ? DashboardPalette::orange() : DashboardPalette::green();
+    if (!growthBytes) return themeColor(ColorRole::secondaryLabel, theme.theme());
+    return *growthBytes > 0 ? themeColor(ColorRole::paletteOrange) : themeColor(ColorRole::paletteGreen);
 }
 
 QString liveRateDetailText(TransferDirection direction, std::optional<quint64> bytesPerSecond) {
@@ -105,9 +105,9 @@ QString diskHealthLevelWord(DiskHealthLevel level) {
 
 QColor diskHealthLevelColor(DiskHealthLevel level) {
     switch (level) {
-    case DiskHealthLevel::good: return DashboardPalette::green();
-    case DiskHealthLevel::attention: return DashboardPalette::orange();
-    case DiskHealthLevel::atRisk: return DashboardPalette::red();
+    case DiskHealthLevel::good: return themeColor(ColorRole::paletteGreen);
+    case DiskHealthLevel::attention: return themeColor(ColorRole::paletteOrange);
+    case DiskHealthLevel::atRisk: return themeColor(ColorRole::paletteRed);
     }
     return {};
 }
@@ -149,8 +149,8 @@ QString ioErrorDetailText(const DiskHealthSnapshot& health) {
 
 QColor ioErrorTint(const DiskHealthSnapshot& health, CockpitTheme theme) {
     const std::optional<quint64> errors = sumOf(health.readErrors, health.writeErrors);
-    if (!errors) return PlatformColors::secondary(theme);
-    return *errors == 0 ? DashboardPalette::green() : DashboardPalette::red();
+    if (!errors) return themeColor(ColorRole::secondaryLabel, theme.theme());
+    return *errors == 0 ? themeColor(ColorRole::paletteGreen) : themeColor(ColorRole::paletteRed);
 }
 
 QString checkTimeText(const QDateTime& checkedAt) {

@@ -1,6 +1,7 @@
 #include "platform/ui/colored_label.h"
 
 #include <QLabel>
+#include <QWidget>
 
 QString styleSheetColor(const QColor& color) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -19,4 +20,8 @@ QLabel* coloredLabel(const QString& text, const QFont& font, const QColor& color
     label->setPalette(palette);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+Theme widgetTheme(const QWidget* widget) {
+    return widget->palette().color(QPalette::Window).lightness() < 128 ? Theme::sport : Theme::normal;
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/colors/theme_colors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 
 class QLabel;
 class QWidget;
+
+// The theme a widget is drawn in, read from the window colour it inherits.
+Theme widgetTheme(const QWidget* widget);
 
 // The colour as a style sheet writes it, alpha included.
 QString styleSheetColor(const QColor& color);

@@ -190,6 +190,11 @@ void chevronRight(QPainter& p, const QColor& c) {
     p.drawPolyline(QPolygonF({{5.5, 2.5}, {11, 8}, {5.5, 13.5}}));
 }
 
+void chevronLeft(QPainter& p, const QColor& c) {
+    strokeSymbol(p, c, 1.8);
+    p.drawPolyline(QPolygonF({{10.5, 2.5}, {5, 8}, {10.5, 13.5}}));
+}
+
 void listRectangle(QPainter& p, const QColor& c) {
     strokeSymbol(p, c, 1.2);
     p.drawRoundedRect(QRectF(1, 2, 14, 12), 2, 2);
@@ -341,6 +346,7 @@ const std::map<QString, SymbolDrawing>& controlSymbolDrawings() {
         {"arrow.up", arrowUp},
         {"arrow.right", arrowRight},
         {"chevron.right", chevronRight},
+        {"chevron.left", chevronLeft},
         {"list.bullet.rectangle", listRectangle},
         {"rectangle.stack", stackOutline},
         {"info.circle", infoCircle},

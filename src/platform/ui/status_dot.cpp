@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-StatusDot::StatusDot(int diameter, SystemColor color, QWidget* parent) : QWidget(parent), m_color(color) {
+StatusDot::StatusDot(int diameter, ColorRole color, QWidget* parent) : QWidget(parent), m_color(color) {
     setFixedSize(diameter, diameter);
 }
 
@@ -10,6 +10,6 @@ void StatusDot::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(systemColor(m_color));
+    p.setBrush(themeColor(m_color));
     p.drawEllipse(rect());
 }

@@ -48,7 +48,9 @@ int CardCollectionGrid::columnCount() const {
 double CardCollectionGrid::columnWidth() const {
     const double available = viewport()->width() - 2 * kPadding;
     const int columns = columnCount();
-    return std::clamp((available - (columns - 1) * kSpacing) / columns, kMinColumnWidth, kMaxColumnWidth);
+    // Whole pixels, so every cell has the same size and its picture the same
+    // height and position.
+    return std::floor(std::clamp((available - (columns - 1) * kSpacing) / columns, kMinColumnWidth, kMaxColumnWidth));
 }
 
 double CardCollectionGrid::rowHeight() const {
@@ -59,7 +61,7 @@ QRect CardCollectionGrid::cellGeometry(int index) const {
     const int columns = columnCount();
     const double width = columnWidth();
     const double used = columns * width + (columns - 1) * kSpacing;
-    const double left = std::max(kPadding, (viewport()->width() - used) / 2);
+    const double left = std::floor(std::max(kPadding, (viewport()->width() - used) / 2));
     const double x = left + (index % columns) * (width + kSpacing);
     const double y = kPadding + (index / columns) * (rowHeight() + kSpacing);
     const int margin = CollectionCardCell::kShadowMargin;

@@ -160,7 +160,7 @@ QRectF CollectionCardCell::cardRect() const {
 QRectF CollectionCardCell::artRect() const {
     const QRectF card = cardRect();
     const double width = card.width() - 2 * kPadding;
-    return QRectF(card.left() + kPadding, card.top() + kPadding, width, width * 1.5);
+    return QRectF(card.left() + kPadding, card.top() + kPadding, width, std::round(width * 1.5));
 }
 
 void CollectionCardCell::resizeEvent(QResizeEvent*) {

@@ -6,6 +6,7 @@
 #include "games/hub/ui/card_collection_grid.h"
 #include "games/hub/ui/card_collection_side_panel.h"
 #include "games/hub/ui/game_hub_controls.h"
+#include "games/hub/ui/game_hub_style.h"
 #include "platform/resource_bundle.h"
 
 #include <QCheckBox>
@@ -32,6 +33,8 @@ DunmereCardCollectionView::DunmereCardCollectionView(DunmereGameHubStore& model,
     : QWidget(parent), m_model(model), m_account(account), m_bundle(bundle), m_kind(kind),
       m_onOpenCommunity(std::move(onOpenCommunity)) {
     setWindowTitle(cardCollectionTitle(kind));
+    setAutoFillBackground(true);
+    setPalette(GameHubStyle::pagePalette());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

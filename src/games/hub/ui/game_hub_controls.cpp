@@ -4,7 +4,7 @@
 #include "platform/ui/progress_mark.h"
 #include "platform/ui/symbol_view.h"
 #include "platform/ui/symbols.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -49,7 +49,7 @@ QStringList gameHubWrappedLines(const QString& text, const QFont& font, double w
 
 GameHubButton::GameHubButton(Style style, QWidget* parent)
     : QPushButton(parent), m_style(style), m_font(GameHubStyle::font(TextStyle::body)) {
-    m_fill = systemColor(SystemColor::accent);
+    m_fill = themeColor(ColorRole::accent);
     m_label = Qt::white;
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -155,7 +155,7 @@ void GameHubButton::paintEvent(QPaintEvent*) {
 // MARK: - Dividers
 
 QWidget* gameHubDivider(Qt::Orientation orientation, QWidget* parent) {
-    return new HairlineDivider(systemColor(SystemColor::separator), orientation, parent);
+    return new HairlineDivider(themeColor(ColorRole::separator), orientation, parent);
 }
 
 // MARK: - GameHubTextBlock

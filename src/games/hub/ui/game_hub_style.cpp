@@ -1,6 +1,6 @@
 #include "games/hub/ui/game_hub_style.h"
 
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QApplication>
 #include <QCache>
@@ -16,11 +16,6 @@ namespace GameHubStyle {
 namespace {
 
 using GameStyle::rgb;
-
-QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 // One box pass along rows (`horizontal`) or columns, edges repeated.
 void boxPass(QImage& image, int reach, bool horizontal) {
@@ -66,24 +61,37 @@ QColor spiderInk(double opacity) {
     return withOpacity(color, opacity);
 }
 
+// The pages keep their light look whatever the dashboard's theme.
 QColor red() {
-    return systemColor(SystemColor::red);
+    return themeColor(ColorRole::red, Theme::normal);
+}
+
+QColor redText() {
+    return readableText(red(), Theme::normal);
 }
 
 QColor primary(double opacity) {
-    return currentAppearance() == Appearance::dark ? white(opacity) : black(opacity);
+    return black(opacity);
 }
 
 QColor secondary() {
-    return systemColor(SystemColor::secondaryLabel);
+    return themeColor(ColorRole::secondaryLabel, Theme::normal);
 }
 
 QColor windowBackground() {
-    return QApplication::palette().color(QPalette::Window);
+    return themeColor(ColorRole::windowBackground, Theme::normal);
 }
 
 QColor contentBackground() {
-    return systemColor(SystemColor::controlBackground);
+    return themeColor(ColorRole::controlBackground, Theme::normal);
+}
+
+QColor goldText() {
+    return readableText(spiderGold(), Theme::normal);
+}
+
+QPalette pagePalette() {
+    return themePalette(Theme::normal);
 }
 
 QColor material() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/colors/theme_colors.h"
 #include "platform/ui/game_style.h"
 #include "platform/ui/text_styles.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QPainterPath>
 
 class QPainter;
@@ -20,8 +22,12 @@ namespace GameHubStyle {
 QColor spiderFelt();
 QColor spiderGold(double opacity = 1.0);
 QColor spiderInk(double opacity = 1.0);
-// The desktop's standard red (red suits, used-up limits).
+// The desktop's standard red (red suits, used-up limits), and its form
+// for texts.
 QColor red();
+QColor redText();
+// The gold as the colour of a text on the pages' light grounds.
+QColor goldText();
 
 using GameStyle::black;
 using GameStyle::roundedRect;
@@ -34,6 +40,9 @@ QColor windowBackground();
 QColor contentBackground();
 // What stands for a translucent material: the window colour, slightly see-through.
 QColor material();
+// The pages' own widget palette (light, whatever the dashboard's theme):
+// set on each page so its controls inherit nothing from the window.
+QPalette pagePalette();
 
 // A text style, or the system font at `pixelSize` (GameStyle::font).
 QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);

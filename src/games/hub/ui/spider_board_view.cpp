@@ -204,7 +204,9 @@ void SpiderBoardCanvas::mouseMoveEvent(QMouseEvent* event) {
 
     auto* drag = new QDrag(this);
     drag->setMimeData(spiderDragPayload(from.column, *from.cardIndex));
-    // The picture of the run being dragged.
+    // The picture of the run being dragged, without shadows: where the
+    // desktop cannot blend a drag picture, every pixel that is not fully
+    // clear shows, and a shadow would square the rounded corners off.
     const double runHeight = cardFrame(from.column, int(cards.size()) - 1).bottom() - frame.top();
     QPixmap picture(QSize(int(std::ceil(frame.width())) + 2, int(std::ceil(runHeight)) + 2) * devicePixelRatioF());
     picture.setDevicePixelRatio(devicePixelRatioF());
@@ -213,7 +215,7 @@ void SpiderBoardCanvas::mouseMoveEvent(QMouseEvent* event) {
         QPainter p(&picture);
         for (int i = *from.cardIndex; i < cards.size(); ++i)
             SpiderCardView::paint(p, cardFrame(from.column, i).topLeft() - frame.topLeft() + QPointF(1, 1), cards[i],
-                                  frame.width(), false);
+                                  frame.width(), false, false);
     }
     drag->setPixmap(picture);
     drag->setHotSpot((m_pressPoint - frame.topLeft()).toPoint());

@@ -34,7 +34,8 @@ void paintBack(QPainter& p, const QRectF& card, double width) {
 }
 
 void paintFace(QPainter& p, const QRectF& card, const SpiderCard& face, double width) {
-    const QColor ink = SpiderCardView::suitColor(face.suit);
+    // The suit colour as a text colour: the red of the faces must read on white.
+    const QColor ink = readableText(SpiderCardView::suitColor(face.suit), Theme::normal);
     const QString suit = SpiderCardView::suitSymbol(face.suit);
     const QFont rankFont = systemFont(std::max(11.0, 0.25 * width), QFont::Bold);
     const QFont suitFont = systemFont(std::max(10.0, 0.22 * width), QFont::Bold);
@@ -89,14 +90,15 @@ QString SpiderCardView::accessibilityLabel(const SpiderCard& card) {
     return card.isFaceUp ? suitSymbol(card.suit) + rankLabel(card.rank) : QStringLiteral("未翻开的牌");
 }
 
-void SpiderCardView::paint(QPainter& p, QPointF topLeft, const SpiderCard& card, double width, bool isSelected) {
+void SpiderCardView::paint(QPainter& p, QPointF topLeft, const SpiderCard& card, double width, bool isSelected,
+                           bool withShadow) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF frame(topLeft - QPointF(0, isSelected ? kSelectedRaise : 0),
                        QSizeF(width, SpiderBoardGeometry::kCardAspect * width));
     const double radius = cornerRadius(width);
-    paintShadow(p, frame, radius, black(0.34), isSelected ? 7 : 2, {0, 2});
+    if (withShadow) paintShadow(p, frame, radius, black(0.34), isSelected ? 7 : 2, {0, 2});
     const QPainterPath body = roundedRect(frame, radius);
     p.fillPath(body, card.isFaceUp ? QColor(Qt::white) : backColor());
     if (!card.isFaceUp) paintBack(p, frame, width);

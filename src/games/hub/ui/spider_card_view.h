@@ -21,7 +21,8 @@ public:
 
     // Paints a card of `width` whose unraised frame has its top-left corner
     // at `topLeft` (the shadow and the raise reach outside that frame).
-    static void paint(QPainter& painter, QPointF topLeft, const SpiderCard& card, double width, bool isSelected);
+    static void paint(QPainter& painter, QPointF topLeft, const SpiderCard& card, double width, bool isSelected,
+                      bool withShadow = true);
     static QString suitSymbol(SpiderSuit suit);
     static QColor suitColor(SpiderSuit suit);
     static double cornerRadius(double width);

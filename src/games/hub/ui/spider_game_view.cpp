@@ -33,9 +33,7 @@ SpiderGameView::SpiderGameView(DunmereGameHubStore& model, CommunityAccountStore
     setWindowTitle(QStringLiteral("蜘蛛纸牌"));
     setMinimumHeight(520);
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, windowBackground());
-    setPalette(background);
+    setPalette(pagePalette());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -175,7 +175,7 @@ void SpiderDailyWinsPanel::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(inner.left() + side + 5, inner.top(), inner.width(), header.height()),
                Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("每日胜局 / Daily Wins"));
     p.setFont(remainingFont());
-    p.setPen(accentColor());
+    p.setPen(readableText(accentColor(), Theme::normal));
     p.drawText(QRectF(inner.left(), inner.top(), inner.width(), header.height()), Qt::AlignRight | Qt::AlignVCenter,
                remainingText());
 

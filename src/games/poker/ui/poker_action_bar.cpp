@@ -5,7 +5,7 @@
 #include "games/poker/ui/poker_style.h"
 #include "platform/points_text.h"
 #include "platform/ui/colored_label.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +61,7 @@ PokerActionBar::PokerActionBar(PokerGame& game, std::function<bool()> canDeal, s
     m_slider->setMaximumWidth(200);
     m_slider->setFocusPolicy(Qt::NoFocus);
     QPalette sliderPalette = m_slider->palette();
-    sliderPalette.setColor(QPalette::Highlight, systemColor(SystemColor::green));
+    sliderPalette.setColor(QPalette::Highlight, themeColor(ColorRole::green));
     m_slider->setPalette(sliderPalette);
     raiseColumn->addWidget(m_raiseCaption);
     raiseColumn->addWidget(m_slider);
@@ -73,12 +73,12 @@ PokerActionBar::PokerActionBar(PokerGame& game, std::function<bool()> canDeal, s
     m_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(m_spacer, 1);
 
-    m_fold = new PokerActionButton(QStringLiteral("xmark"), QStringLiteral("弃牌 / Fold"), systemColor(SystemColor::red),
+    m_fold = new PokerActionButton(QStringLiteral("xmark"), QStringLiteral("弃牌 / Fold"), themeColor(ColorRole::red),
                                    this);
-    m_call = new PokerActionButton(QStringLiteral("checkmark"), QString(), systemColor(SystemColor::blue), this);
+    m_call = new PokerActionButton(QStringLiteral("checkmark"), QString(), themeColor(ColorRole::blue), this);
     m_raise = new PokerActionButton(QStringLiteral("arrow.up"), QStringLiteral("加注 / Raise"),
-                                    systemColor(SystemColor::green), this);
-    m_deal = new PokerActionButton(QStringLiteral("rectangle.stack.fill"), QString(), systemColor(SystemColor::orange),
+                                    themeColor(ColorRole::green), this);
+    m_deal = new PokerActionButton(QStringLiteral("rectangle.stack.fill"), QString(), themeColor(ColorRole::orange),
                                    this);
     for (PokerActionButton* button : {m_fold, m_call, m_raise, m_deal}) row->addWidget(button, 0, Qt::AlignVCenter);
 

@@ -4,7 +4,7 @@
 #include "games/poker/ui/poker_style.h"
 #include "platform/points_text.h"
 #include "platform/ui/symbols.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -87,16 +87,16 @@ void PokerDailyGauge::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(kPadding + iconSide + 5, top, width - iconSide - 5, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("每日额度 / Daily Limit"));
     p.setFont(percentFont());
-    p.setPen(systemColor(SystemColor::orange));
+    p.setPen(themeColor(ColorRole::orange));
     p.drawText(QRectF(kPadding, top, width, rowHeight), Qt::AlignRight | Qt::AlignVCenter, percentText());
 
     const QRectF bar = barRect();
     p.fillPath(capsule(bar), white(0.1));
     const QRectF fill(bar.left(), bar.top(), fillWidth(), bar.height());
     QLinearGradient gradient(fill.topLeft(), fill.topRight());
-    gradient.setColorAt(0, systemColor(SystemColor::green));
-    gradient.setColorAt(0.5, systemColor(SystemColor::yellow));
-    gradient.setColorAt(1, systemColor(SystemColor::orange));
+    gradient.setColorAt(0, themeColor(ColorRole::green));
+    gradient.setColorAt(0.5, themeColor(ColorRole::yellow));
+    gradient.setColorAt(1, themeColor(ColorRole::orange));
     p.fillPath(capsule(fill), gradient);
 
     p.setFont(remainingFont());

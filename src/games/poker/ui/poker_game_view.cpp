@@ -16,7 +16,7 @@
 #include "platform/ui/colored_label.h"
 #include "games/poker/ui/poker_table_view.h"
 #include "platform/ui/symbols.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -31,10 +31,10 @@ namespace {
 
 QColor tintColor(PokerGateTint tint) {
     switch (tint) {
-    case PokerGateTint::cyan: return systemColor(SystemColor::cyan);
-    case PokerGateTint::orange: return systemColor(SystemColor::orange);
-    case PokerGateTint::red: return systemColor(SystemColor::red);
-    case PokerGateTint::green: return systemColor(SystemColor::green);
+    case PokerGateTint::cyan: return themeColor(ColorRole::cyan);
+    case PokerGateTint::orange: return themeColor(ColorRole::orange);
+    case PokerGateTint::red: return themeColor(ColorRole::red);
+    case PokerGateTint::green: return themeColor(ColorRole::green);
     }
     return Qt::white;
 }
@@ -169,10 +169,10 @@ QWidget* PokerGameView::makeHeader() {
     m_points = new PokerScoreMetric(QStringLiteral("person.crop.circle.fill"), QStringLiteral("账户积分 / Points"),
                                     QString(), Qt::white, header);
     m_wonToday = new PokerScoreMetric(QStringLiteral("chart.line.uptrend.xyaxis"), QStringLiteral("今日赢得 / Won Today"),
-                                      QString(), systemColor(SystemColor::green), header);
+                                      QString(), themeColor(ColorRole::green), header);
     m_gauge = new PokerDailyGauge(header);
     m_hand = new PokerScoreMetric(QStringLiteral("rectangle.stack.fill"), QStringLiteral("牌局 / Hand"), QString(),
-                                  systemColor(SystemColor::orange), header);
+                                  themeColor(ColorRole::orange), header);
     auto* sound = new HeaderSymbolButton(header);
     connect(sound, &QAbstractButton::clicked, this, [this] { m_game.toggleSound(); });
     m_sound = sound;
@@ -233,12 +233,12 @@ void PokerGameView::refreshOverlays() {
     } else if (game.pendingSettlement() && account.isSignedIn()) {
         const QString title = QStringLiteral("正在恢复牌局结算 / Restoring Settlement");
         if (game.settlementError()) {
-            m_pending->setContent(QStringLiteral("exclamationmark.triangle.fill"), systemColor(SystemColor::orange),
+            m_pending->setContent(QStringLiteral("exclamationmark.triangle.fill"), themeColor(ColorRole::orange),
                                   title, *game.settlementError());
             m_pending->setControl(PokerNoticeOverlay::Control::button);
             m_pending->button()->setEnabled(!m_controller->settlingHandID());
         } else {
-            m_pending->setContent(QStringLiteral("arrow.triangle.2.circlepath"), systemColor(SystemColor::cyan), title,
+            m_pending->setContent(QStringLiteral("arrow.triangle.2.circlepath"), themeColor(ColorRole::cyan), title,
                                   QStringLiteral("上次牌局尚未完成服务器结算，完成前不能开始新牌局。/ The previous hand must "
                                                  "settle before another can begin."));
             m_pending->setControl(PokerNoticeOverlay::Control::spinner);

@@ -3,7 +3,7 @@
 #include "games/poker/ui/poker_prominent_button.h"
 #include "games/poker/ui/poker_style.h"
 #include "platform/ui/colored_label.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 #include "platform/ui/text_styles.h"
 
 #include <QLabel>
@@ -54,7 +54,7 @@ void PokerNoticeOverlay::setContent(const QString& symbol, const QColor& tint, c
 
 void PokerNoticeOverlay::setButton(const QString& symbol, const QString& label, const QFont& font) {
     delete m_button;
-    m_button = new PokerProminentButton(symbol, label, systemColor(SystemColor::blue), font, card());
+    m_button = new PokerProminentButton(symbol, label, themeColor(ColorRole::blue), font, card());
     connect(m_button, &QAbstractButton::clicked, this, &PokerNoticeOverlay::buttonClicked);
     cardLayout()->addWidget(m_button, 0, Qt::AlignHCenter);
     m_button->setVisible(m_control == Control::button);

@@ -6,7 +6,7 @@
 #include "games/poker/ui/poker_style.h"
 #include "platform/points_text.h"
 #include "platform/ui/colored_label.h"
-#include "platform/ui/system_colors.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,11 +58,11 @@ PokerResultOverlay::PokerResultOverlay(PokerResultInputs inputs, std::function<v
     column->addWidget(m_pot);
 
     m_error = new PokerIconLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(),
-                                 PokerStyle::font(11, QFont::DemiBold), systemColor(SystemColor::orange), card());
+                                 PokerStyle::font(11, QFont::DemiBold), themeColor(ColorRole::orange), card());
     m_error->setCentered(true);
     column->addWidget(m_error);
     m_retry = new PokerProminentButton(QStringLiteral("arrow.clockwise"), QStringLiteral("重试结算 / Retry"),
-                                       systemColor(SystemColor::blue), PokerStyle::font(13), card());
+                                       themeColor(ColorRole::blue), PokerStyle::font(13), card());
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
     connect(m_retry, &QAbstractButton::clicked, this, [onRetry] { onRetry(); });
 
@@ -78,12 +78,12 @@ PokerResultOverlay::PokerResultOverlay(PokerResultInputs inputs, std::function<v
     syncRow->addStretch();
     column->addWidget(m_syncing);
 
-    m_settled = coloredLabel(QString(), PokerStyle::font(11, QFont::Medium), systemColor(SystemColor::green), card());
+    m_settled = coloredLabel(QString(), PokerStyle::font(11, QFont::Medium), themeColor(ColorRole::green), card());
     m_settled->setAlignment(Qt::AlignCenter);
     m_settled->setWordWrap(true);
     column->addWidget(m_settled);
     m_next = new PokerProminentButton(QStringLiteral("arrow.right"), QStringLiteral("下一手 / Next Hand"),
-                                      systemColor(SystemColor::orange), PokerStyle::font(13, QFont::Bold), card());
+                                      themeColor(ColorRole::orange), PokerStyle::font(13, QFont::Bold), card());
     column->addWidget(m_next, 0, Qt::AlignHCenter);
     connect(m_next, &QAbstractButton::clicked, this, [onNext] { onNext(); });
 

@@ -94,7 +94,8 @@ ShuihuCardGameView::ShuihuCardGameView(CommunityAccountStore& account, std::func
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
     note->setFont(shuihuFont(10));
-    note->setStyleSheet(u"color: %1;"_s.arg(cssColor(black(0.48))));
+    // Greys lighter than black at 0.68 fall below body-text contrast on the page's parchment.
+    note->setStyleSheet(u"color: %1;"_s.arg(cssColor(black(0.68))));
     note->setContentsMargins(16, 0, 16, 10);
     page->addWidget(note);
     page->addStretch(1);

@@ -100,7 +100,8 @@ private:
     static QFont signatureFont() { return shuihuFont(11, QFont::Bold); }
     static QFont weaponFont() { return shuihuFont(9, QFont::Bold); }
     static QFont attributeValueFont() { return shuihuFont(10, QFont::Black, Design::monospaced); }
-    static QFont attributeCodeFont() { return shuihuFont(6, QFont::Bold, Design::monospaced); }
+    // The attribute codes read at 8 px at least; smaller, their letters blur into dots.
+    static QFont attributeCodeFont() { return shuihuFont(8, QFont::Bold, Design::monospaced); }
     static QFont compactAttributeFont() { return shuihuFont(8, QFont::ExtraBold, Design::monospaced); }
 
     double headerHeight() const {

@@ -25,6 +25,8 @@ using namespace Qt::StringLiterals;
 
 ShuihuCollectionCell::ShuihuCollectionCell(const ShuihuCardDefinition& card, QWidget* parent)
     : QAbstractButton(parent), m_card(card) {
+    // The texts of a card face are part of its picture, lettered on its art.
+    setProperty("decorativeText", true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setCopies(0);
@@ -128,7 +130,7 @@ ShuihuCollectionColumn::ShuihuCollectionColumn(ShuihuPageState& state, QWidget* 
     title->setFont(shuihuFont(17, QFont::Bold));
     auto* subtitle = new QLabel(u"天罡 36 · 地煞 72 · 重复卡保留张数"_s, this);
     subtitle->setFont(shuihuFont(10, QFont::Medium));
-    subtitle->setStyleSheet(u"color: %1;"_s.arg(cssColor(black(0.5))));
+    subtitle->setStyleSheet(u"color: %1;"_s.arg(cssColor(black(0.68))));
     titles->addWidget(title);
     titles->addWidget(subtitle);
 

@@ -43,6 +43,8 @@ ShuihuDrawStage::ShuihuDrawStage(ShuihuPageState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_scanline(new RetroScanline(this)) {
     setFixedHeight(stageHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The texts of the card shown are part of its picture, lettered on its art.
+    setProperty("decorativeText", true);
     connect(&m_state, &ShuihuPageState::cardRotationChanged, this, qOverload<>(&QWidget::update));
     connect(&m_state, &ShuihuPageState::changed, this, &ShuihuDrawStage::sync);
     sync();
@@ -122,7 +124,7 @@ ShuihuStageColumn::ShuihuStageColumn(ShuihuPageState& state, std::function<void(
     title->setFont(shuihuFont(19, QFont::Black, Design::rounded));
     auto* subtitle = new QLabel(u"HERO MUSTER · EQUAL ODDS"_s, this);
     subtitle->setFont(shuihuFont(10, QFont::Bold, Design::monospaced));
-    subtitle->setStyleSheet(u"color: %1;"_s.arg(cssColor(black(0.5))));
+    subtitle->setStyleSheet(u"color: %1;"_s.arg(cssColor(black(0.68))));
     titles->addWidget(title);
     titles->addWidget(subtitle);
     m_priceTag = new QLabel(this);
@@ -199,7 +201,7 @@ void ShuihuStageColumn::refresh() {
         m_message->setText(*feedback);
     } else {
         m_message->setFont(shuihuFont(11, QFont::Medium));
-        m_message->setStyleSheet(u"color: %1;"_s.arg(cssColor(black(0.55))));
+        m_message->setStyleSheet(u"color: %1;"_s.arg(cssColor(black(0.68))));
         m_message->setText(m_state.drawStatusText());
     }
 

@@ -30,7 +30,7 @@ ScoreTileLook metricLook() {
     look.spacing = 9;
     look.titleFont = shuihuFont(10, QFont::DemiBold);
     look.valueFont = shuihuFont(15, QFont::Bold, Design::rounded);
-    look.titleColor = black(0.52);
+    look.titleColor = black(0.68);
     look.valueColor = black(0.86);
     look.expanding = false;
     look.minimumWidth = 145;
@@ -107,9 +107,9 @@ void ShuihuSetProgress::paintEvent(QPaintEvent*) {
     const double percentWidth = QFontMetricsF(progressPercentFont()).horizontalAdvance(percentText()) + 1;
     constexpr double star = 11;
     paintSymbol(p, QRectF(track.left(), top + (labelHeight - star) / 2, star, star), u"star.circle.fill"_s,
-                      black(0.58));
+                      black(0.68));
     drawFittedText(p, QRectF(track.left() + star + 5, top, std::max(0.0, track.width() - star - 5 - percentWidth - 8), labelHeight),
-                   u"聚义进度 / Set Progress"_s, progressLabelFont(), black(0.58), 1.0, Qt::AlignLeft | Qt::AlignVCenter);
+                   u"聚义进度 / Set Progress"_s, progressLabelFont(), black(0.68), 1.0, Qt::AlignLeft | Qt::AlignVCenter);
     drawFittedText(p, QRectF(track.right() - percentWidth, top, percentWidth, labelHeight), percentText(),
                    progressPercentFont(), progressRed(), 1.0, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -125,7 +125,7 @@ void ShuihuSetProgress::paintEvent(QPaintEvent*) {
 
     const double rewardHeight = QFontMetricsF(rewardFont()).height();
     drawFittedText(p, QRectF(track.left(), track.bottom() + 7, track.width(), rewardHeight), rewardLine(), rewardFont(),
-                   black(0.54), 1.0, Qt::AlignLeft | Qt::AlignVCenter);
+                   black(0.68), 1.0, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 ShuihuPageHeader::ShuihuPageHeader(ShuihuPageState& state, QWidget* parent) : QWidget(parent), m_state(state) {

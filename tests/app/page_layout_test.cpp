@@ -1,0 +1,171 @@
+// Every dashboard page as a user sees it: rendered in both themes, at the
+// window's default and minimum size, over long realistic content (long
+// nicknames, an unbroken 200-letter post, the largest figures, Chinese and
+// English). Each text must fit its widget (or be shortened on purpose), each
+// control must be within reach, and each text must stand out from what is
+// behind it.
+
+#include "app_fixture.h"
+#include "layout_probe.h"
+
+#include "cleanup/ui/disk_cleanup_view.h"
+#include "community/page/community_view.h"
+#include "community/service/community_message_store.h"
+#include "dashboard/dashboard_view.h"
+#include "dashboard/dashboard_window.h"
+#include "dashboard/title_bar_controls.h"
+#include "games/hub/game_hub_store_fixture.h"
+#include "games/hub/ui/dunmere_card_collection_view.h"
+#include "games/hub/ui/spider_game_view.h"
+#include "games/poker/poker_game.h"
+#include "games/poker/ui/poker_game_view.h"
+#include "games/shuihu/ui/shuihu_card_game_view.h"
+#include "platform/resource_bundle.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kLongNickname = QStringLiteral("长长的昵称Maximiliana-Featherstonehaugh");
+const QString kUnbrokenPost = QString(200, QLatin1Char('W'));
+
+class PageLayoutTest : public GameHubStoreFixture, protected DelegateFixture {
+protected:
+    void SetUp() override {
+        GameHubStoreFixture::SetUp();
+        fillService();
+        fillMachine();
+        // The stores hold everything before the pages show it.
+        awaitDone([&](auto done) { store->refreshLeaderboard(done); });
+        awaitDone([&](auto done) { store->refreshGiftHistory(done); });
+        awaitDone([&](auto done) { store->refreshShuihuStatus(done); });
+        awaitDone([&](auto done) { store->refreshPokerStatus(done); });
+        sync();
+        startGame();
+        awaitDone([&](auto done) { hub->loadCollection(CardCollectionKind::anime, done); });
+        awaitDone([&](auto done) { hub->loadCollection(CardCollectionKind::drama, done); });
+        store->clearReceivedGiftNotice();
+    }
+
+    void fillService() {
+        FakeAccount& me = serverAccount();
+        me.nickname = kLongNickname;
+        me.pointsBalance = 9876543210;
+        me.pointsEarnedTotal = 9876543210;
+        me.shuihuCards = {{1, 99999}, {2, 1}, {36, 12345}, {108, 7}};
+        for (int i = 0; i < 6; ++i) {
+            FakeAccount& other = state().createAccount(QStringLiteral("rival%1").arg(i), QStringLiteral("password1"));
+            other.nickname = i % 2 ? QStringLiteral("Bartholomew_Oyelaran-Featherstone%1").arg(i)
+                                   : QStringLiteral("非常非常长的中文昵称用户第%1号").arg(i);
+            other.pointsBalance = 9999999999 - i;
+            other.pointsEarnedTotal = other.pointsBalance;
+            state().book(me, QStringLiteral("gift_points_received"), 1000000, other.nickname);
+            state().book(me, QStringLiteral("gift_card_sent"), -1, other.nickname, 36);
+        }
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QStringList texts{kUnbrokenPost, QString(200, QChar(0x957F)),
+                                QStringLiteral("A post in English with ordinary words that wraps over a few lines.")};
+        for (int i = 0; i < texts.size(); ++i)
+            state().messages().append({QStringLiteral("m%1").arg(i), QStringLiteral("brannock"),
+                                       i ? kLongNickname : QStringLiteral("Bartholomew_Oyelaran-Featherstone1"),
+                                       texts[i], now.addSecs(-60 * (i + 1)), now.addSecs(3600),
+                                       QStringLiteral("author-%1").arg(i), {}});
+    }
+
+    void fillMachine() {
+        SystemSnapshot& s = monitor->sample;
+        s.cpuUsage = 100;
+        s.memoryUsedPercent = 99.9;
+        s.memoryUsedBytes = 1023ull << 30;
+        s.memoryTotalBytes = 1024ull << 30;
+        s.diskCapacity.totalBytes = 8000ull << 30;
+        s.diskCapacity.availableBytes = quint64(70.2 * (1ull << 30));
+        s.diskCapacity.health.deviceName = QStringLiteral("Samsung SSD 990 PRO 4TB with Heatsink");
+        s.diskCapacity.health.mediumType = QStringLiteral("Solid State");
+        s.diskCapacity.health.readErrors = 123456;
+        s.diskCapacity.health.writeErrors = 654321;
+        s.diskCapacity.health.readRetries = 99999;
+        s.diskCapacity.health.smartCapable = false;
+        s.diskCapacity.health.sourceDescription = QStringLiteral("Kernel physical disk signals");
+        s.diskIO.sourceDescription = QStringLiteral("Kernel disk counters");
+        s.diskIO.totalReadBytes = 0;
+        s.diskIO.totalWriteBytes = 0;
+        s.battery.statusText = QStringLiteral("No battery");
+        reader->quota = quotaOf(63, std::nullopt);
+        reader->quota.planType = QStringLiteral("enterprise_unlimited_annual");
+    }
+
+    QWidget* buildPage(DashboardPage page, std::function<void()> openCommunity, QWidget* parent) {
+        switch (page) {
+        case DashboardPage::community: {
+            board = new CommunityMessageStore(*store, *AccountStoreFixture::defaults, newAPI(),
+                                              [] { return QDateTime::currentDateTimeUtc(); });
+            return new CommunityView(*store, board, *AccountStoreFixture::defaults, {}, parent);
+        }
+        case DashboardPage::poker:
+            return new PokerGameView(*store, std::make_shared<PokerGame>(*AccountStoreFixture::defaults),
+                                     openCommunity, 7500, 386, 464, parent);
+        case DashboardPage::spider: return new SpiderGameView(*hub, *store, openCommunity, parent);
+        case DashboardPage::shuihuCards: return new ShuihuCardGameView(*store, openCommunity, parent);
+        case DashboardPage::animeCards:
+        case DashboardPage::dramaCards:
+            return new DunmereCardCollectionView(
+                *hub, *store, ResourceBundle::main(),
+                page == DashboardPage::animeCards ? CardCollectionKind::anime : CardCollectionKind::drama,
+                openCommunity, parent);
+        default: return nullptr;
+        }
+    }
+
+    // Lets the page load, lay out and build its lazy parts.
+    void settlePage(DashboardPage page) {
+        if (page == DashboardPage::community) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return board && !board->isLoading() && !board->visibleMessages().isEmpty(); }, 10000));
+        }
+        QTest::qWait(30);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+
+    QPointer<CommunityMessageStore> board;
+};
+
+TEST_F(PageLayoutTest, EveryPageFitsInBothThemesAtBothSizes) {
+    auto delegate = makeDelegate(true);
+    AppState& machine = delegate->makeAppState();
+    DashboardWindow window(DelegateFixture::defaults);
+    window.setTitlebarAccessory(new DashboardTitlebarControls(DelegateFixture::defaults));
+    auto* view = new DashboardView(machine, DelegateFixture::defaults,
+                                   [this](DashboardPage page, std::function<void()> open, QWidget* parent) {
+                                       return buildPage(page, std::move(open), parent);
+                                   });
+    window.setContentView(view);
+    window.show();
+    const QSize defaultSize = window.size();
+    const QSize minimumSize = window.minimumSize();
+    EXPECT_EQ(minimumSize, QSize(1040, 654));
+
+    struct Look {
+        const char* name;
+        bool sport;
+        QSize size;
+    };
+    const Look looks[] = {{"normal, default size", false, defaultSize},
+                          {"normal, minimum size", false, minimumSize},
+                          {"sport, default size", true, defaultSize},
+                          {"sport, minimum size", true, minimumSize}};
+    for (const Look& look : looks) {
+        DelegateFixture::defaults.setValue(DashboardTitlebarControls::kSportThemeKey, look.sport);
+        window.resize(look.size);
+        for (DashboardPage page : kAllDashboardPages) {
+            view->selectPage(page);
+            settlePage(page);
+            const QStringList faults = LayoutProbe(&window).faults();
+            EXPECT_TRUE(faults.isEmpty()) << look.name << ", " << dashboardPageInfo(page).title.toStdString()
+                                          << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+        }
+    }
+}
+
+}  // namespace
