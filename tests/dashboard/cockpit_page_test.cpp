@@ -93,10 +93,13 @@ TEST(CockpitPage, FreeSpaceTintAtItsThresholdsByPixel) {
         const QImage image = renderAlone(tile);
         const int valueTop = int(textLineHeight(cockpitCaption2Font(QFont::DemiBold))) + 5;
         const QRect valueArea(0, valueTop, 150, int(textLineHeight(cockpitCalloutFont(QFont::DemiBold))));
-        EXPECT_GT(countPixelsNear(image, valueArea, c.tint, 6), 3) << c.availablePerMille;
-        for (const QColor& other : {themeColor(ColorRole::paletteRed), themeColor(ColorRole::paletteOrange), themeColor(ColorRole::paletteGreen)})
+        // The value is lettered in the tint's readable form.
+        const auto text = [](const QColor& tint) { return readableText(tint, Theme::normal); };
+        EXPECT_GT(countPixelsNear(image, valueArea, text(c.tint), 6), 3) << c.availablePerMille;
+        for (const QColor& other : {themeColor(ColorRole::paletteRed), themeColor(ColorRole::paletteOrange),
+                                    themeColor(ColorRole::paletteGreen)})
             if (other != c.tint) {
-                EXPECT_EQ(countPixelsNear(image, valueArea, other, 6), 0) << c.availablePerMille;
+                EXPECT_EQ(countPixelsNear(image, valueArea, text(other), 6), 0) << c.availablePerMille;
             }
     }
 }
