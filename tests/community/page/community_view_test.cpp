@@ -188,7 +188,7 @@ TEST_F(CommunityViewTest, LeaderboardShowsTheTopFiveWithTheUserSetApart) {
     for (int i = 0; i < 5; ++i) {
         auto* rank = rows[i]->findChild<QLabel*>("rank");
         EXPECT_EQ(rank->text(), QString::number(i + 1));
-        EXPECT_EQ(rank->palette().color(QPalette::WindowText) == CommunityPalette::gold(), i < 3) << i;
+        EXPECT_EQ(rank->palette().color(QPalette::WindowText) == CommunityPalette{}.goldText(), i < 3) << i;
     }
     auto* me = rows[2]->findChild<CommunityAvatar*>("avatar");
     EXPECT_EQ(rows[2]->findChild<FittingLabel*>("nickname")->text(), QStringLiteral("alice"));
@@ -227,7 +227,7 @@ TEST_F(CommunityViewTest, PointsGiftGoesThroughTheConfirmation) {
     EXPECT_EQ(body.value("points").toInteger(), 250);
     EXPECT_EQ(gifts->recipientField()->text(), QString());
     EXPECT_EQ(gifts->pointsField()->text(), QStringLiteral("250"));
-    EXPECT_EQ(gifts->feedback()->tint(), CommunityPalette::green());
+    EXPECT_EQ(gifts->feedback()->tint(), CommunityPalette{}.greenText());
     EXPECT_FALSE(gifts->feedback()->isHidden());
     ASSERT_TRUE(settle([&] { return gifts->historyRows().size() == 1; }));
     EXPECT_EQ(gifts->historyRows()[0]->findChild<FittingLabel*>("title")->text(), QStringLiteral("赠送给 bob / Sent to bob"));
@@ -354,7 +354,7 @@ TEST_F(CommunityViewTest, CancelledGiftSendsNothingAndFailedGiftKeepsTheForm) {
     ASSERT_TRUE(settle([&] { return store->giftFeedback().has_value() && !store->isSendingGift(); }));
     EXPECT_FALSE(gifts->sendButton()->isBusy());
     EXPECT_TRUE(store->giftFeedbackIsError());
-    EXPECT_EQ(gifts->feedback()->tint(), CommunityPalette::red());
+    EXPECT_EQ(gifts->feedback()->tint(), CommunityPalette{}.redText());
     EXPECT_EQ(gifts->recipientField()->text(), QStringLiteral("nobody"));
 }
 
@@ -435,7 +435,7 @@ TEST_F(CommunityViewTest, PostingClearsTheDraftOnlyWhenAccepted) {
     QTest::mouseClick(room->postButton(), Qt::LeftButton);
     ASSERT_TRUE(settle([&] { return !room->feedback()->isHidden(); }));
     EXPECT_EQ(room->feedback()->text(), QStringLiteral("请先登录后再发言 / Sign in to post"));
-    EXPECT_EQ(room->feedback()->tint(), CommunityPalette::gold());
+    EXPECT_EQ(room->feedback()->tint(), CommunityPalette{}.goldText());
     EXPECT_EQ(page.state().draft(), QStringLiteral("hi all"));
 
     signedInAs(QStringLiteral("alice"));
