@@ -171,22 +171,28 @@ double LayoutProbe::contrast(const ProbedText& text) const {
     const QRect area = text.rect.toAlignedRect().intersected(m_image.rect());
     if (area.isEmpty()) return 21;
     // The commonest colour under the run is what it stands on: glyphs cover
-    // only part of their box.
+    // only part of their box. Over a translucent fill on a picture the
+    // background spreads over many colours while dense glyphs (Chinese) keep
+    // one, so the ink's own colour counts only when little else is there.
+    const auto binOf = [](QRgb pixel) { return qRgb(qRed(pixel) & 0xF0, qGreen(pixel) & 0xF0, qBlue(pixel) & 0xF0); };
+    const QRgb inkBin = binOf(text.color.rgb());
     QHash<QRgb, int> counts;
     QHash<QRgb, QRgb> sample;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb pixel = line[x];
-            const QRgb bin = qRgb(qRed(pixel) & 0xF0, qGreen(pixel) & 0xF0, qBlue(pixel) & 0xF0);
+            const QRgb bin = binOf(pixel);
             ++counts[bin];
             sample.insert(bin, pixel);
         }
     }
-    QRgb commonest = 0;
-    int most = -1;
+    const int inkCount = counts.value(inkBin);
+    const bool inkIsBackground = inkCount * 4 > area.width() * area.height() * 3;
+    QRgb commonest = inkBin;
+    int most = inkIsBackground ? inkCount : -1;
     for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it.value() > most) most = it.value(), commonest = it.key();
+        if (it.value() > most && (inkIsBackground || it.key() != inkBin)) most = it.value(), commonest = it.key();
     const QColor background = QColor(sample.value(commonest)).toRgb();
     return contrastRatio(text.color, background);
 }

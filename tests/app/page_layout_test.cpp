@@ -19,6 +19,7 @@
 #include "games/hub/ui/spider_game_view.h"
 #include "games/poker/poker_game.h"
 #include "games/poker/ui/poker_game_view.h"
+#include "games/poker/ui/poker_page_controller.h"
 #include "games/shuihu/ui/shuihu_card_game_view.h"
 #include "platform/resource_bundle.h"
 
@@ -126,8 +127,10 @@ protected:
             return new CommunityView(*store, board, *AccountStoreFixture::defaults, {}, parent);
         }
         case DashboardPage::poker:
-            return new PokerGameView(*store, std::make_shared<PokerGame>(*AccountStoreFixture::defaults),
-                                     openCommunity, 7500, 386, 464, parent);
+            if (!poker)
+                poker = std::make_unique<PokerPageController>(
+                    *store, std::make_shared<PokerGame>(*AccountStoreFixture::defaults), 7500);
+            return new PokerGameView(*poker, openCommunity, 386, 464, parent);
         case DashboardPage::spider: return new SpiderGameView(*hub, *store, openCommunity, parent);
         case DashboardPage::shuihuCards: return new ShuihuCardGameView(*store, openCommunity, parent);
         case DashboardPage::animeCards:
@@ -152,6 +155,7 @@ protected:
     }
 
     QPointer<CommunityMessageStore> board;
+    std::unique_ptr<PokerPageController> poker;
 };
 
 TEST_F(PageLayoutTest, EveryPageFitsInBothThemesAtBothSizes) {
