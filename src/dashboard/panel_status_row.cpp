@@ -28,16 +28,23 @@ StatusRow::StatusRow(QWidget* parent) : QWidget(parent) {
 
 void StatusRow::setFields(const StatusRowFields& fields) {
     if (fields == m_fields) return;
+    // The layout runs again only when the row's height for its width changes.
+    const int before = width() > 0 ? heightForWidth(width()) : -1;
     m_fields = fields;
-    updateGeometry();
+    m_measured = {};
+    if (before < 0 || heightForWidth(width()) != before) updateGeometry();
     update();
 }
 
 int StatusRow::heightForWidth(int width) const {
+    if (m_measured.width == width) return m_measured.height;
     const double textWidth = width - kTextLeft - kPadding;
-    return int(std::ceil(kPadding + textLineHeight(titleFont()) + kSpacing +
-                         textLineHeight(valueFont(), linesFor(m_fields.value, valueFont(), textWidth)) + kSpacing +
-                         textLineHeight(detailFont(), linesFor(m_fields.detail, detailFont(), textWidth)) + kPadding));
+    const int height =
+        int(std::ceil(kPadding + textLineHeight(titleFont()) + kSpacing +
+                      textLineHeight(valueFont(), linesFor(m_fields.value, valueFont(), textWidth)) + kSpacing +
+                      textLineHeight(detailFont(), linesFor(m_fields.detail, detailFont(), textWidth)) + kPadding));
+    m_measured = {width, height};
+    return height;
 }
 
 QSize StatusRow::sizeHint() const { return {160, heightForWidth(width() > 0 ? width() : 160)}; }

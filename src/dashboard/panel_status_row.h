@@ -23,4 +23,10 @@ protected:
 
 private:
     StatusRowFields m_fields;
+    // The last height asked for, by width; the layout asks many times.
+    struct Measured {
+        int width = -1;
+        int height = 0;
+    };
+    mutable Measured m_measured;
 };

@@ -3,8 +3,36 @@
 #include "dashboard/cockpit_painting.h"
 #include "dashboard/model/sparkline_geometry.h"
 
+#include <QCache>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPathStroker>
+
+namespace {
+
+// The outline of the line's 2.2 wide stroke with round ends, by points and
+// box size. Filling a ready outline costs a fraction of stroking the line
+// with a gradient pen on every paint, and a pill repainted without a new
+// sample finds it here. Main thread only, like painting.
+const QPainterPath& lineOutline(const QList<double>& points, const QSizeF& size) {
+    static QCache<QByteArray, QPainterPath> cache(64);
+    QByteArray key(reinterpret_cast<const char*>(points.constData()), points.size() * qsizetype(sizeof(double)));
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    if (const QPainterPath* hit = cache.object(key)) return *hit;
+    QPainterPath line;
+    line.addPolygon(SparklineGeometry::linePoints(points, size));
+    QPainterPathStroker stroker;
+    stroker.setWidth(2.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    // Bevelled joins: at this width they look as round ones do, for far
+    // fewer edges.
+    stroker.setJoinStyle(Qt::BevelJoin);
+    auto* outline = new QPainterPath(stroker.createStroke(line));
+    cache.insert(key, outline);
+    return *outline;
+}
+
+}  // namespace
 
 void SparklineView::paint(QPainter& painter, const QRectF& box, CockpitTheme theme) const {
     painter.save();
@@ -22,8 +50,6 @@ void SparklineView::paint(QPainter& painter, const QRectF& box, CockpitTheme the
     QLinearGradient gradient(QPointF(0, 0), QPointF(box.width(), 0));
     gradient.setColorAt(0, withOpacity(tint, 0.55));
     gradient.setColorAt(1, tint);
-    painter.setPen(QPen(QBrush(gradient), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(SparklineGeometry::linePoints(points, box.size()));
+    painter.fillPath(lineOutline(points, box.size()), gradient);
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QCache>
+#include <QHash>
 #include <QPainter>
 #include <QStaticText>
 #include <QTextLayout>
@@ -55,14 +56,25 @@ bool fits(const QString& text, const QFont& font, double width, int maxLines) {
     return lines.isEmpty() || metrics.horizontalAdvance(lines.last().trimmed()) <= width;
 }
 
-}  // namespace
-
-double textLineHeight(const QFont& font, int lines) {
+// Text measurements, by font and text: cards ask for the same few many
+// times a frame, and shaping a text afresh costs more than drawing it.
+// Main thread only, like painting.
+double measured(const QFont& font, const QString& text, bool lineHeight) {
+    static QHash<QString, double> cache;
+    QString key = font.key();
+    key += lineHeight ? QLatin1Char('\v') : QLatin1Char('\n');
+    key += text;
+    if (const auto hit = cache.constFind(key); hit != cache.constEnd()) return *hit;
+    if (cache.size() > 4096) cache.clear();  // texts of values come and go
     const QFontMetricsF metrics(font);
-    return std::ceil(metrics.height() * lines);
+    return cache.insert(key, lineHeight ? metrics.height() : metrics.horizontalAdvance(text)).value();
 }
 
-double textWidth(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
+}  // namespace
+
+double textLineHeight(const QFont& font, int lines) { return std::ceil(measured(font, QString(), true) * lines); }
+
+double textWidth(const QFont& font, const QString& text) { return measured(font, text, false); }
 
 std::optional<RowShare> shareRow(const QString& title, const QFont& titleFont, double titleMinimumScale,
                                  const QString& value, const QFont& valueFont, double valueMinimumScale, double gap,

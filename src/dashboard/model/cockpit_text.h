@@ -21,9 +21,10 @@ struct TextLayout {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
 };
 
-// Height of `lines` lines of `font`.
+// Height of `lines` lines of `font`. Measurements are kept by font and text;
+// main thread only.
 double textLineHeight(const QFont& font, int lines = 1);
-// Natural width of `text` on one line.
+// Natural width of `text` on one line; kept as above.
 double textWidth(const QFont& font, const QString& text);
 
 // How a title and a value share one row of `width` with `gap` between
