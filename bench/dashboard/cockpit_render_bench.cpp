@@ -1,9 +1,12 @@
 // One frame of the whole cockpit drawn offscreen: the seven summary pills and
 // the page body at the dashboard's size, with a full trend history of 60
 // samples and values that change every frame, as in the sport theme's 1 s
-// refresh. A frame is the new values pushed into the cards plus the paint.
+// refresh. A frame is the new values pushed into the cards plus the paint of
+// the whole cockpit; a refresh is the same on a shown window, where only what
+// the new values changed is painted again, as in the running application.
 #include "dashboard/cockpit_page.h"
 #include "dashboard/cockpit_painting.h"
+#include "dashboard/dashboard_view.h"
 #include "dashboard/summary_pill.h"
 
 #include <QApplication>
@@ -32,7 +35,7 @@ CockpitInputs inputsAt(int frame) {
     s.memoryTotalBytes = 16ull << 30;
     s.battery = {wave(0, 2), true, 120, "Charging"};
     s.diskCapacity = {1000ull << 30, (250ull << 30) - quint64(frame) * 4096, {}};
-    s.diskCapacity.health = {"Samsung SSD 980", "SSD", true, false, 0, 0, 3, 1, "IORegistry physical disk signals"};
+    s.diskCapacity.health = {"Samsung SSD 980", "SSD", true, false, 0, 0, 3, 1, "IORegistry physical disk signals", false};
     s.diskIO = {quint64(wave(0, 3) * 1e6), quint64(wave(0, 4) * 1e5), quint64(frame) << 20, quint64(frame) << 18,
                 "Since launch I/O ready", 1ull << 40, 1ull << 39};
     inputs.diskGrowth.growthBytes = qint64(frame) * 4096;
@@ -59,9 +62,25 @@ CockpitInputs inputsAt(int frame) {
     return inputs;
 }
 
+// The dashboard's root, which paints the window's background under the
+// cards when asked to, as the dashboard does.
+class Root final : public QWidget {
+public:
+    bool sport = false;
+    bool background = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!background) return;
+        QPainter painter(this);
+        paintDashboardBackground(painter, sport, rect());
+    }
+};
+
 // The cockpit as the dashboard lays it out: the pill grid over the page.
 struct Cockpit {
     explicit Cockpit(bool sport) {
+        root.sport = sport;
         setCockpitTheme(&root, CockpitTheme{sport});
         auto* column = new QVBoxLayout(&root);
         column->setContentsMargins(18, 18, 18, 18);
@@ -96,7 +115,7 @@ struct Cockpit {
         for (int i = 0; i < 30; ++i) all.push_back(inputsAt(i));
         return all;
     }();
-    QWidget root;
+    Root root;
     std::array<SummaryPill*, 7> pills{};
     CockpitPage* page = nullptr;
     QImage image;
@@ -116,6 +135,25 @@ void frame(benchmark::State& state, bool sport) {
 void Frame_Normal(benchmark::State& state) { frame(state, false); }
 void Frame_Sport(benchmark::State& state) { frame(state, true); }
 
+// New values on a shown window: the layout and the repaint that they ask
+// for, as the event loop runs them.
+void refresh(benchmark::State& state, bool sport) {
+    Cockpit cockpit(sport);
+    // Every repaint starts from the background under the changed cards.
+    cockpit.root.background = true;
+    cockpit.root.setAttribute(Qt::WA_OpaquePaintEvent);
+    cockpit.root.show();
+    QCoreApplication::processEvents();
+    int n = 0;
+    for (auto _ : state) {
+        cockpit.show(++n);
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+void Refresh_Normal(benchmark::State& state) { refresh(state, false); }
+void Refresh_Sport(benchmark::State& state) { refresh(state, true); }
+
 // The paint alone, with unchanged values.
 void PaintOnly_Sport(benchmark::State& state) {
     Cockpit cockpit(true);
@@ -127,9 +165,13 @@ void PaintOnly_Sport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Frame_Normal)->Unit(benchmark::kMillisecond);
-BENCHMARK(Frame_Sport)->Unit(benchmark::kMillisecond);
-BENCHMARK(PaintOnly_Sport)->Unit(benchmark::kMillisecond);
+// CPU counts every thread of the process: the raster engine hands large
+// fills to its thread pool, and that work is paid for as well.
+BENCHMARK(Frame_Normal)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(Frame_Sport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(Refresh_Normal)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(Refresh_Sport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(PaintOnly_Sport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

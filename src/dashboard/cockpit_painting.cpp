@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -49,8 +50,24 @@ QFont cockpitSystemFont(int pixelSize, QFont::Weight weight) {
     return cachedFont(int(TextStyle::body), pixelSize, weight);
 }
 
+namespace {
+// Blits `image` at `topLeft` but for the clear `hole` (in image pixels):
+// the bands above and below it and the two beside it.
+void drawImageAround(QPainter& painter, const QPointF& topLeft, const QImage& image, const QRect& hole) {
+    const QRect whole = image.rect();
+    const QRect bands[] = {
+        QRect(whole.left(), whole.top(), whole.width(), hole.top() - whole.top()),
+        QRect(whole.left(), hole.bottom() + 1, whole.width(), whole.bottom() - hole.bottom()),
+        QRect(whole.left(), hole.top(), hole.left() - whole.left(), hole.height()),
+        QRect(hole.right() + 1, hole.top(), whole.right() - hole.right(), hole.height()),
+    };
+    for (const QRect& band : bands)
+        if (!band.isEmpty()) painter.drawImage(topLeft + band.topLeft(), image, band);
+}
+}  // namespace
+
 void paintCached(QPainter& painter, const QRectF& rect, const QString& key,
-                 const std::function<void(QPainter&, const QRectF&)>& paint) {
+                 const std::function<void(QPainter&, const QRectF&)>& paint, const QRectF& clearInside) {
     const QTransform& transform = painter.worldTransform();
     const qreal ratio = painter.device()->devicePixelRatioF();
     if (transform.type() > QTransform::TxTranslate || rect.isEmpty()) {
@@ -76,7 +93,31 @@ void paintCached(QPainter& painter, const QRectF& rect, const QString& key,
         }
         image = cache.object(fullKey);
     }
-    painter.drawImage(rect.topLeft(), *image);
+    // The hole is whole pixels inside the clear part, so skipping it changes
+    // no pixel; at other pixel ratios the image is blitted whole.
+    const QRect hole = clearInside.toAlignedRect().adjusted(1, 1, -1, -1).intersected(image->rect());
+    const auto blit = [&] {
+        if (ratio == 1.0 && !hole.isEmpty()) drawImageAround(painter, rect.topLeft(), *image, hole);
+        else painter.drawImage(rect.topLeft(), *image);
+    };
+    // A repaint of several changed cards clips a container to a region of
+    // many rectangles, under which the raster engine blends an image span by
+    // span and hands large blends to its thread pool. Blitted one rectangle
+    // of the region at a time, each blit is a plain copy of rows instead.
+    const QRegion repainted = painter.paintEngine()->systemClip();
+    if (repainted.rectCount() <= 1 || painter.hasClipping()) {
+        blit();
+        return;
+    }
+    const QTransform toLogical = painter.deviceTransform().inverted();
+    const QRect target = painter.deviceTransform().mapRect(rect).toAlignedRect();
+    painter.save();
+    for (const QRect& part : repainted) {
+        if (!part.intersects(target)) continue;
+        painter.setClipRect(toLogical.mapRect(part));
+        blit();
+    }
+    painter.restore();
 }
 
 void paintRoundedCard(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
@@ -112,7 +153,8 @@ void paintPanelShadow(QPainter& painter, const QRectF& panelRect, double radius)
         p.setCompositionMode(QPainter::CompositionMode_Clear);
         p.setBrush(Qt::black);
         p.drawRoundedRect(r.adjusted(kBlur + 1, kBlur + 1, -kBlur - 1, -kBlur - kOffset - 1), radius, radius);
-    });
+    }, QRectF(QPointF(0, 0), area.size()).adjusted(kBlur + 1 + radius, kBlur + 1 + radius, -kBlur - 1 - radius,
+                                                    -kBlur - kOffset - 1 - radius));
 }
 
 void paintMeterBar(QPainter& painter, const QRectF& bar, double fillWidth, const QColor& track,

@@ -27,9 +27,10 @@ QFont cockpitSystemFont(int pixelSize, QFont::Weight weight);
 // Paints through an image cache: `paint` draws into a transparent image of
 // `rect`'s size once per `key` (size and pixel ratio are added to it), and
 // later calls blit that image. Large shapes are far cheaper blitted than
-// rasterised again on every refresh.
+// rasterised again on every refresh. `clearInside` (in `rect`'s coordinates)
+// is a part the image leaves clear, which the blit then skips.
 void paintCached(QPainter& painter, const QRectF& rect, const QString& key,
-                 const std::function<void(QPainter&, const QRectF&)>& paint);
+                 const std::function<void(QPainter&, const QRectF&)>& paint, const QRectF& clearInside = {});
 
 // A rounded card: `fill` inside, `border` stroked 1 wide just inside the edge.
 void paintRoundedCard(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,

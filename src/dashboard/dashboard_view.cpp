@@ -50,20 +50,22 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(box, 10, 10);
-        p.fillPath(shape, themeColor(ColorRole::bandFill, themeOf(m_sport)));
-        QLinearGradient sheen(box.topLeft(), box.bottomRight());
-        sheen.setColorAt(0, rgb(1, 1, 1, 0.06));
-        sheen.setColorAt(0.5, Qt::transparent);
-        QColor tint = highlight(m_sport);
-        tint.setAlphaF(0.08f);
-        sheen.setColorAt(1, tint);
-        p.fillPath(shape, sheen);
-        p.setPen(QPen(hairline(m_sport), 1));
-        p.drawPath(shape);
+        // Kept as an image: the pills on the band repaint it at every refresh.
+        paintCached(p, QRectF(rect()), QStringLiteral("headerBand|%1").arg(m_sport), [this](QPainter& p, const QRectF& r) {
+            const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
+            QPainterPath shape;
+            shape.addRoundedRect(box, 10, 10);
+            p.fillPath(shape, themeColor(ColorRole::bandFill, themeOf(m_sport)));
+            QLinearGradient sheen(box.topLeft(), box.bottomRight());
+            sheen.setColorAt(0, rgb(1, 1, 1, 0.06));
+            sheen.setColorAt(0.5, Qt::transparent);
+            QColor tint = highlight(m_sport);
+            tint.setAlphaF(0.08f);
+            sheen.setColorAt(1, tint);
+            p.fillPath(shape, sheen);
+            p.setPen(QPen(hairline(m_sport), 1));
+            p.drawPath(shape);
+        });
     }
 
 private:
@@ -255,6 +257,8 @@ DashboardView::DashboardView(AppState& state, UserDefaults& defaults, PageFactor
       m_pages(std::move(pages)),
       m_feedback(new DiskHealthCheckFeedbackState(this)) {
     setObjectName("dashboardView");
+    // The background covers the whole view, so the window skips painting under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(1040, 620);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -293,9 +297,14 @@ void DashboardView::applyColourScheme() {
     setCockpitTheme(this, CockpitTheme{m_sportTheme});
 }
 
+void paintDashboardBackground(QPainter& painter, bool sportTheme, const QRect& rect) {
+    paintCached(painter, QRectF(rect), QStringLiteral("dashboardBackground|%1").arg(sportTheme),
+                [sportTheme](QPainter& p, const QRectF& r) { p.fillRect(r, dashboardBackground(sportTheme, r)); });
+}
+
 void DashboardView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), dashboardBackground(m_sportTheme, rect()));
+    paintDashboardBackground(p, m_sportTheme, rect());
 }
 
 void DashboardView::rebuild() {

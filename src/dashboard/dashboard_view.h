@@ -13,9 +13,14 @@ class AppState;
 class QAbstractButton;
 class UserDefaults;
 
+class QPainter;
+
 // The window's background for a theme, across `rect` from the top-left to
 // the bottom-right corner.
 QLinearGradient dashboardBackground(bool sportTheme, const QRectF& rect);
+// Paints that background over `rect`, from a kept image: every repaint of a
+// card starts from the background under it.
+void paintDashboardBackground(QPainter& painter, bool sportTheme, const QRect& rect);
 
 // The dashboard window's content: the header band with the eight page tabs
 // (and the cockpit's summary pills while the cockpit is shown) above the

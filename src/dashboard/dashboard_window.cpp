@@ -18,6 +18,8 @@ constexpr int kBarHeight = 34;
 DashboardWindow::DashboardWindow(UserDefaults& defaults, QWidget* parent)
     : QWidget(parent, Qt::Window), m_defaults(defaults) {
     setObjectName("dashboardWindow");
+    // The background covers the whole window: no system fill under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(kTitle);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,5 +69,5 @@ void DashboardWindow::closeEvent(QCloseEvent* event) {
 
 void DashboardWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), dashboardBackground(sportThemeEnabled(m_defaults), rect()));
+    paintDashboardBackground(p, sportThemeEnabled(m_defaults), rect());
 }

@@ -34,18 +34,13 @@ double MetricGauge::headerHeight(double width) const {
     return headerShare(width) ? rowHeight() : textLineHeight(titleFont()) + textLineHeight(valueFont());
 }
 
-MetricGauge::MetricGauge(QWidget* parent) : QWidget(parent) {
+MetricGauge::MetricGauge(QWidget* parent) : CockpitCard(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void MetricGauge::setFields(const MetricGaugeFields& fields) {
     if (fields == m_fields) return;
-    const double width = this->width() > 0 ? this->width() - 2 * kPadding : 160;
-    const bool stackedBefore = !headerShare(width);
-    const bool detailChanged = fields.detail != m_fields.detail;
-    m_fields = fields;
-    if (detailChanged || stackedBefore != !headerShare(width)) updateGeometry();
-    update();
+    changeFields([&] { m_fields = fields; });
 }
 
 int MetricGauge::heightForWidth(int width) const {

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "dashboard/cockpit_card.h"
 #include "dashboard/model/cockpit_content.h"
 #include "dashboard/model/cockpit_text.h"
 
 #include <optional>
 
-#include <QWidget>
-
 // A card with a title, a value, a horizontal meter bar and a detail line.
 // The bar shows `percent` (0 to 100), at least 8 wide.
-class MetricGauge final : public QWidget {
+class MetricGauge final : public CockpitCard {
     Q_OBJECT
 public:
     explicit MetricGauge(QWidget* parent = nullptr);

@@ -22,18 +22,16 @@ int linesFor(const QString& text, const QFont& font, double width) {
 }
 }  // namespace
 
-StatusRow::StatusRow(QWidget* parent) : QWidget(parent) {
+StatusRow::StatusRow(QWidget* parent) : CockpitCard(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void StatusRow::setFields(const StatusRowFields& fields) {
     if (fields == m_fields) return;
-    // The layout runs again only when the row's height for its width changes.
-    const int before = width() > 0 ? heightForWidth(width()) : -1;
-    m_fields = fields;
-    m_measured = {};
-    if (before < 0 || heightForWidth(width()) != before) updateGeometry();
-    update();
+    changeFields([&] {
+        m_fields = fields;
+        m_measured = {};
+    });
 }
 
 int StatusRow::heightForWidth(int width) const {

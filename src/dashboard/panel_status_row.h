@@ -1,12 +1,11 @@
 #pragma once
 
+#include "dashboard/cockpit_card.h"
 #include "dashboard/model/cockpit_content.h"
-
-#include <QWidget>
 
 // A row with a coloured dot, a title, a value (up to two lines, shrinking to
 // 72 %) and a detail line.
-class StatusRow final : public QWidget {
+class StatusRow final : public CockpitCard {
     Q_OBJECT
 public:
     explicit StatusRow(QWidget* parent = nullptr);

@@ -9,6 +9,8 @@
 #include "dashboard/panel_status_row.h"
 #include "dashboard/summary_pill.h"
 
+#include <QCoreApplication>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -176,3 +178,55 @@ TEST(CockpitComponents, StatusRowDotAndBorderUseTheColour) {
 }
 
 }  // namespace
+
+TEST(CockpitComponents, PanelShadowFallsOutsideThePanelAndIntoItsRoundedCorners) {
+    QImage image(260, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QRectF panel(20, 20, 200, 100);
+    {
+        QPainter painter(&image);
+        paintPanelShadow(painter, panel, 10);
+    }
+    EXPECT_GT(qAlpha(image.pixel(120, 125)), 0);  // below the panel, where the shadow is deepest
+    EXPECT_EQ(qAlpha(image.pixel(120, 70)), 0);   // the panel hides its middle
+    // Beside the rounded bottom corners, inside the panel's box but outside its shape.
+    EXPECT_GT(qAlpha(image.pixel(22, 117)), 0);
+    EXPECT_GT(qAlpha(image.pixel(217, 117)), 0);
+}
+
+// A card lays out again only when a change alters its height at its width;
+// heights the layout kept for other widths must not outlive the change.
+TEST(CockpitComponents, CardHeightFollowsItsTextsAtEveryWidth) {
+    ThemedHost host(false);
+    auto* column = new QVBoxLayout(host.root.get());
+    auto* gauge = new MetricGauge;
+    column->addWidget(gauge);
+    column->addStretch();
+    host.root->show();  // a hidden widget hears of its resizes only when shown
+    const QString wraps = QStringLiteral("一个很长的说明 / a detail that needs two lines when narrow");
+    const auto settle = [&](int width) {
+        host.root->resize(width, 400);
+        column->activate();
+        QCoreApplication::sendPostedEvents();
+        column->activate();
+    };
+    const auto showDetail = [&](const QString& detail) {
+        gauge->setFields({"Title", "1%", 1, detail, Qt::red});
+        QCoreApplication::sendPostedEvents();
+        column->activate();
+    };
+    showDetail(wraps);
+    settle(160);
+    const int twoLines = gauge->height();
+    settle(900);
+    const int oneLine = gauge->height();
+    ASSERT_LT(oneLine, twoLines);
+
+    showDetail("short");  // one line at both widths
+    EXPECT_EQ(gauge->height(), oneLine);
+    settle(160);
+    EXPECT_EQ(gauge->height(), oneLine);
+
+    showDetail(wraps);  // the same width, now two lines
+    EXPECT_EQ(gauge->height(), twoLines);
+}
