@@ -167,7 +167,9 @@ LayoutProbe::LayoutProbe(QWidget* window) : m_window(window) {
     qApp->removeEventFilter(&tracker);
 }
 
-double LayoutProbe::contrast(const ProbedText& text) const {
+double LayoutProbe::contrast(const ProbedText& text) const { return contrast(text, nullptr); }
+
+double LayoutProbe::contrast(const ProbedText& text, QColor* ground) const {
     const QRect area = text.rect.toAlignedRect().intersected(m_image.rect());
     if (area.isEmpty()) return 21;
     // The commonest colour under the run is what it stands on: glyphs cover
@@ -194,6 +196,7 @@ double LayoutProbe::contrast(const ProbedText& text) const {
     for (auto it = counts.begin(); it != counts.end(); ++it)
         if (it.value() > most && (inkIsBackground || it.key() != inkBin)) most = it.value(), commonest = it.key();
     const QColor background = QColor(sample.value(commonest)).toRgb();
+    if (ground) *ground = background;
     return contrastRatio(text.color, background);
 }
 
@@ -228,12 +231,13 @@ QStringList LayoutProbe::textFaults() const {
         const bool large = text.pixelSize >= 24 || (text.bold && text.pixelSize >= 18.6);
         const double needed = large ? 3.0 : 4.5;
         if (widget->isEnabled() && text.color.alphaF() > 0 && !marked(widget, "decorativeText") && !isShadow(i)) {
-            const double ratio = contrast(text);
+            QColor ground;
+            const double ratio = contrast(text, &ground);
             if (ratio < needed)
-                faults << QStringLiteral("contrast %1:1 below %2:1: %3 at %4")
+                faults << QStringLiteral("contrast %1:1 below %2:1: %3 at %4, %5 on %6")
                               .arg(ratio, 0, 'f', 2)
                               .arg(needed, 0, 'f', 1)
-                              .arg(what, describe(text.rect));
+                              .arg(what, describe(text.rect), text.color.name(QColor::HexArgb), ground.name());
         }
     }
     return faults;

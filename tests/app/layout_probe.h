@@ -46,6 +46,8 @@ public:
 
     // The contrast of a text against the pixels behind it.
     double contrast(const ProbedText& text) const;
+    // The same, giving the colour found behind the text.
+    double contrast(const ProbedText& text, QColor* ground) const;
 
 private:
     QStringList textFaults() const;

@@ -37,13 +37,9 @@ struct PendingFault {
     const char* start;
 };
 const PendingFault kPendingFaults[] = {
-    {DashboardPage::community, "out of reach"},  // an unbroken 200-letter post widens the page
     {DashboardPage::community, "shortened"},     // long nicknames cut in one-line labels
-    {DashboardPage::community, "contrast"},      // sport secondary texts (4.35:1), avatar letters, Sign out
-    {DashboardPage::poker, "contrast"},          // hand log, table captions and action buttons
     {DashboardPage::shuihuCards, "out of reach"},  // the page is wider than the minimum window
     {DashboardPage::cockpit, "shortened"},       // "5h Not reported · 1w Not reported" in the sport dial
-    {DashboardPage::cockpit, "contrast"},        // "Last check" at 4.4:1
 };
 
 QStringList withoutPending(DashboardPage page, QStringList faults) {

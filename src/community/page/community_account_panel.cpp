@@ -141,7 +141,7 @@ QWidget* CommunityAccountPanel::makeSignedIn() {
                                   m_palette.secondaryText(), &m_active, body));
     m_active->setObjectName("accountActive");
     bottom->addStretch(1);
-    m_signOut = new CommunityButton(CommunityButton::Style::borderless, m_palette, CommunityPalette::red(), body);
+    m_signOut = new CommunityButton(CommunityButton::Style::borderless, m_palette, m_palette.redText(), body);
     m_signOut->setObjectName("signOut");
     m_signOut->setLabel(QStringLiteral("退出 / Sign out"), QStringLiteral("rectangle.portrait.and.arrow.right"));
     connect(m_signOut, &QPushButton::clicked, this, [this] { m_state.signOut(); });

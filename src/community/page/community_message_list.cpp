@@ -205,7 +205,8 @@ void CommunityMessageList::paintRow(QPainter& p, int row, const QDateTime& momen
 
     const QString name = message.displayName();
     CommunityAvatar::paint(p, QRectF(box.left() + kRowPadding, box.top() + kRowPadding, kAvatarSize, kAvatarSize),
-                           CommunityAvatar::letter(name), CommunityPalette::green(), m_palette.greenText());
+                           CommunityAvatar::letter(name), CommunityPalette::green(),
+                           m_palette.sportMode ? Theme::sport : Theme::normal);
 
     // Header: the name, cut to leave room for the time and the menu.
     const QRect header = headerRect(row);

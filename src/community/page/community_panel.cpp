@@ -57,20 +57,20 @@ void CommunityAvatar::setName(const QString& name) {
 
 void CommunityAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paint(p, QRectF(rect()), m_letter, m_tint, readableText(m_tint, widgetTheme(this)));
+    paint(p, QRectF(rect()), m_letter, m_tint, widgetTheme(this));
 }
 
-void CommunityAvatar::paint(QPainter& p, const QRectF& box, const QString& letter, const QColor& tint,
-                            const QColor& letterColor) {
+void CommunityAvatar::paint(QPainter& p, const QRectF& box, const QString& letter, const QColor& tint, Theme theme) {
+    const QColor fill = withOpacity(tint, 0.15);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(tint, 0.15));
+    p.setBrush(fill);
     p.drawEllipse(box);
     QFont font = textStyleFont(TextStyle::body, QFont::Bold);
     font.setPixelSize(std::max(1, int(std::lround(0.42 * box.width()))));
     p.setFont(font);
-    p.setPen(letterColor);
+    p.setPen(readableText(tint, theme, fill));
     p.drawText(box, Qt::AlignCenter, letter);
     p.restore();
 }

@@ -41,10 +41,9 @@ public:
     // The name's first character after trimming, upper-cased; empty for a
     // name of blanks.
     static QString letter(const QString& name);
-    // Draws the badge of `letter` in `box` (for views that paint their rows);
-    // the letter takes `letterColor`, the tint readable on the view's look.
-    static void paint(QPainter& painter, const QRectF& box, const QString& letter, const QColor& tint,
-                      const QColor& letterColor);
+    // Draws the badge of `letter` in `box` (for views that paint their rows)
+    // in the look of `theme`.
+    static void paint(QPainter& painter, const QRectF& box, const QString& letter, const QColor& tint, Theme theme);
     void setName(const QString& name);
     QString letter() const { return m_letter; }
     QColor tint() const { return m_tint; }

@@ -1,5 +1,7 @@
 #include "community/page/community_view.h"
 
+#include "platform/colors/theme_colors.h"
+
 #include "community/page/community_account_panel.h"
 #include "community/page/community_controls.h"
 #include "community/page/community_discussion_panel.h"
@@ -107,6 +109,9 @@ void CommunityView::build() {
         m_content->hide();
         m_content->deleteLater();
     }
+    // Inherited widgets (avatars, controls without a style of their own)
+    // take the page's look, not the window's.
+    setPalette(themePalette(m_palette.sportMode ? Theme::sport : Theme::normal));
     m_content = new QWidget(this);
     auto* stack = new QVBoxLayout(m_content);
     stack->setContentsMargins(0, 0, 0, 0);

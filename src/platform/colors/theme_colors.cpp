@@ -36,9 +36,9 @@ Pair pairOf(ColorRole role) {
     case ColorRole::controlBackground: return {QColor(255, 255, 255), QColor(30, 30, 30)};
     case ColorRole::windowBackground: return {rgb(0.965, 0.97, 0.978), rgb(0.045, 0.047, 0.052)};
     case ColorRole::primaryText: return {rgb(0.105, 0.115, 0.13), rgb(1, 1, 1, 0.92)};
-    // On the sport theme's lighter cards white at 0.58 falls short of body
-    // text contrast; 0.66 meets it.
-    case ColorRole::secondaryText: return {rgb(0.39, 0.42, 0.46), rgb(1, 1, 1, 0.66)};
+    // Body text contrast on the darkest light panel (a grey of 0.9) and, in
+    // the sport theme, on its lighter cards, where white at 0.58 falls short.
+    case ColorRole::secondaryText: return {rgb(0.35, 0.38, 0.42), rgb(1, 1, 1, 0.66)};
     case ColorRole::track: return {rgb(0.945, 0.952, 0.965), rgb(0.02, 0.022, 0.026)};
     case ColorRole::cardBase: return {rgb(1, 1, 1, 0.96), rgb(0.125, 0.128, 0.138)};
     case ColorRole::panelFill: return {rgb(0.925, 0.935, 0.95, 0.92), rgb(0.085, 0.088, 0.096)};
@@ -92,8 +92,10 @@ Theme currentTheme() {
     return window.lightness() < 128 ? Theme::sport : Theme::normal;
 }
 
-QColor readableText(const QColor& hue, Theme theme) {
-    const QColor ground = hardestGround(theme);
+QColor readableText(const QColor& hue, Theme theme) { return readableText(hue, theme, Qt::transparent); }
+
+QColor readableText(const QColor& hue, Theme theme, const QColor& underlay) {
+    const QColor ground = over(underlay, hardestGround(theme));
     if (contrast(over(hue, ground), ground) >= kBodyContrast) return hue;
     // Move the lightness only, keeping hue, saturation and opacity.
     float h = 0, s = 0, l = 0, a = 0;

@@ -1,5 +1,7 @@
 #include "games/poker/ui/poker_action_button.h"
 
+#include "platform/colors/theme_colors.h"
+
 #include "games/poker/ui/poker_style.h"
 #include "platform/ui/symbols.h"
 
@@ -31,7 +33,8 @@ void PokerActionButton::paintEvent(QPaintEvent*) {
     p.setOpacity(enabled ? 1.0 : 0.52);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath shape = roundedRect(box, 8);
-    QColor fill = m_tint;
+    // Dark enough under the white label on any table colour.
+    QColor fill = readableText(m_tint, Theme::normal);
     fill.setAlphaF(0.78f);
     p.fillPath(shape, enabled ? fill : white(0.08));
     if (isDown()) p.fillPath(shape, black(0.15));

@@ -130,7 +130,7 @@ PokerGameView::PokerGameView(PokerPageController& pageController, std::function<
 
     auto* footer = coloredLabel(QStringLiteral("Kestova Dunmere积分 · 仅供娱乐 · 不可兑换现金 / Kestova Dunmere points are for "
                                         "entertainment only and have no cash value"),
-                         PokerStyle::font(10), white(0.38), this);
+                         PokerStyle::font(10), white(0.5), this);
     footer->setAlignment(Qt::AlignCenter);
     column->addWidget(footer);
     column->addSpacing(10);

@@ -255,9 +255,9 @@ void PokerLogView::paintEvent(QPaintEvent* event) {
     m_lastPaintedRows = 0;
     if (showsPlaceholder()) {
         const QRectF icon(width() / 2.0 - 12, 42, 24, 24);
-        paintSymbol(p, icon, QStringLiteral("rectangle.stack"), white(0.32));
+        paintSymbol(p, icon, QStringLiteral("rectangle.stack"), white(0.5));
         p.setFont(PokerStyle::font(11));
-        p.setPen(white(0.32));
+        p.setPen(white(0.5));
         p.drawText(QRectF(0, icon.bottom() + 7, width(), 20), Qt::AlignHCenter | Qt::AlignTop,
                    QStringLiteral("等待发牌 / Ready"));
         return;

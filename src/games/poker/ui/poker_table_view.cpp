@@ -205,7 +205,7 @@ void PokerTableView::paintCentre(QPainter& p) const {
     const CentreLayout layout = centreLayout();
     const QSizeF card = PokerCardView::boardSize;
     p.setFont(potCaptionFont());
-    p.setPen(white(0.52));
+    p.setPen(white(0.8));
     p.drawText(layout.caption, Qt::AlignCenter, QStringLiteral("底池 / POT"));
     p.setFont(potFont());
     p.setPen(tableGold());
