@@ -8,6 +8,7 @@
 #include "games/shuihu/ui/shuihu_page_header.h"
 #include "games/shuihu/ui/shuihu_panel.h"
 #include "games/shuihu/ui/shuihu_style.h"
+#include "platform/colors/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,8 +57,10 @@ ShuihuCardGameView::ShuihuCardGameView(CommunityAccountStore& account, std::func
     : QWidget(parent), m_state(new ShuihuPageState(account, this)) {
     setObjectName(u"shuihuCardGameView"_s);
     setFixedHeight(pageHeight);
-    // The page is drawn light whatever the desktop's scheme.
-    QPalette light = palette();
+    // The page is drawn light whatever the desktop's scheme or the window's
+    // theme: grounds from the normal theme, so the sport theme's dark window
+    // never shows through a scroll area.
+    QPalette light = themePalette(Theme::normal);
     light.setColor(QPalette::WindowText, Qt::black);
     light.setColor(QPalette::Text, Qt::black);
     light.setColor(QPalette::ButtonText, Qt::black);
