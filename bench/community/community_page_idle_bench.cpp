@@ -12,8 +12,8 @@
 #include "community/service/heartbeat_scheduler.h"
 #include "platform/user_defaults.h"
 #include "support/fake_service/fake_points_service.h"
+#include "support/widgets_benchmark_main.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QScrollArea>
@@ -109,10 +109,5 @@ BENCHMARK(BM_CommunityPageIdle)->Arg(300)->Arg(1000)->Iterations(2)->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -8,8 +8,8 @@
 #include "dashboard/cockpit_painting.h"
 #include "dashboard/dashboard_view.h"
 #include "dashboard/summary_pill.h"
+#include "support/widgets_benchmark_main.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QImage>
 #include <QPainter>
@@ -174,10 +174,5 @@ BENCHMARK(Refresh_Sport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
 BENCHMARK(PaintOnly_Sport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }
