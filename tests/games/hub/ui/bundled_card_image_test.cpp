@@ -2,7 +2,9 @@
 
 #include "games/hub/ui/bundled_card_image.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,6 +15,28 @@ bool near(const QColor& a, const QColor& b, int tolerance = 16) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
+
+// Keeps every thread of the shared pool waiting until opened, so a read
+// started meanwhile is queued and cannot land early, however busy the machine.
+class PoolGate {
+public:
+    PoolGate() {
+        for (int i = 0; i < m_threads; ++i) m_pool.start([this] { m_gate.acquire(); });
+    }
+    ~PoolGate() { open(); }
+    // Lets the held reads run and waits until they are done.
+    void open() {
+        m_gate.release(m_threads - m_released);
+        m_released = m_threads;
+        m_pool.waitForDone();
+    }
+
+private:
+    QThreadPool& m_pool = *QThreadPool::globalInstance();
+    const int m_threads = m_pool.maxThreadCount();
+    int m_released = 0;
+    QSemaphore m_gate;
+};
 
 class BundledCardImageTest : public ::testing::Test {
 protected:
@@ -33,9 +57,11 @@ protected:
 TEST_F(BundledCardImageTest, APictureLoadsInTheBackgroundAndIsKeptForTheNextView) {
     EXPECT_EQ(cardImageKey(Kind::anime, 7), "anime-7");
     files.writePicture(Kind::anime, 7, Qt::red);
+    PoolGate gate;
     auto first = showImage(Kind::anime, 7);
     EXPECT_TRUE(first->image().isNull());  // read off the main thread
     EXPECT_TRUE(first->isLoading());
+    gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !first->image().isNull(); }, 5000));
     EXPECT_EQ(first->image().size(), QSize(60, 90));
     EXPECT_TRUE(near(middle(*first), Qt::red));
@@ -65,9 +91,12 @@ TEST_F(BundledCardImageTest, MissingOrUndecodableFilesLeaveThePlaceholder) {
 
 TEST_F(BundledCardImageTest, ALoadForAViewGoneOffScreenIsDropped) {
     files.writePicture(Kind::anime, 3, Qt::blue);
+    PoolGate gate;
     auto view = showImage(Kind::anime, 3);
+    EXPECT_TRUE(view->isLoading());
     view->hide();
-    QTest::qWait(200);
+    gate.open();
+    QTest::qWait(50);  // the read's answer is delivered to the view
     EXPECT_TRUE(view->image().isNull());
     EXPECT_FALSE(BundledCardImageCache::shared().object("anime-3").has_value());
     // Shown again, it loads.
