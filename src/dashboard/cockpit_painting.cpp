@@ -223,6 +223,9 @@ double TitleValueHeader::paint(QPainter& painter, const QRectF& rect) const {
     const int lines = stackedValueLines(*this, width);
     drawCockpitText(painter, QRectF(rect.left(), rect.top() + titleHeight, width, textLineHeight(valueFont, lines)),
                     value, valueFont, valueColor,
-                    {.maxLines = lines, .minimumScale = valueMinimumScale, .alignment = Qt::AlignLeft | Qt::AlignTop});
+                    {.maxLines = lines,
+                     .minimumScale = valueMinimumScale,
+                     .alignment = Qt::AlignLeft | Qt::AlignTop,
+                     .partSeparator = QStringLiteral(" · ")});
     return titleHeight + textLineHeight(valueFont, lines);
 }

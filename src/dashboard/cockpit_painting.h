@@ -44,7 +44,8 @@ void paintMeterBar(QPainter& painter, const QRectF& bar, double fillWidth, const
 
 // A title at the left and a value at the right of one row, centred on it.
 // When the two cannot share the row even shrunk, the value goes below the
-// title on rows of its own (at most `valueLines`), left-aligned.
+// title on rows of its own (at most `valueLines`), left-aligned; a value of
+// parts joined by " · " then puts each part on a row of its own.
 struct TitleValueHeader {
     QString title;
     QFont titleFont;

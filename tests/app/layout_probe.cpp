@@ -214,6 +214,17 @@ bool LayoutProbe::isShadow(qsizetype index) const {
     return false;
 }
 
+bool LayoutProbe::continuesOnLine(qsizetype index) const {
+    // A text in several scripts is drawn in one run per font, so a text cut
+    // in the middle ("70.2 GB 可…available") may end a run with its
+    // ellipsis: the rest of the text then follows at once on the same line.
+    if (index + 1 >= m_texts.size()) return false;
+    const ProbedText& text = m_texts[index];
+    const ProbedText& next = m_texts[index + 1];
+    return next.widget == text.widget && std::abs(next.rect.left() - text.rect.right()) <= 1 &&
+           std::abs(next.rect.center().y() - text.rect.center().y()) <= text.rect.height() / 2;
+}
+
 QStringList LayoutProbe::textFaults() const {
     QStringList faults;
     for (qsizetype i = 0; i < m_texts.size(); ++i) {
@@ -226,7 +237,8 @@ QStringList LayoutProbe::textFaults() const {
         if (!box.adjusted(-1.5, -2.5, 1.5, 2.5).contains(text.rect))
             faults << QStringLiteral("cut: %1 %2 outside %3").arg(what, describe(text.rect), describe(box));
         const qsizetype ellipsis = text.text.indexOf(QChar(0x2026));
-        if (ellipsis >= 0 && ellipsis >= text.text.trimmed().size() - 1 && !marked(widget, "elidesText"))
+        if (ellipsis >= 0 && ellipsis >= text.text.trimmed().size() - 1 && !continuesOnLine(i) &&
+            !marked(widget, "elidesText"))
             faults << QStringLiteral("shortened: %1").arg(what);
         const bool large = text.pixelSize >= 24 || (text.bold && text.pixelSize >= 18.6);
         const double needed = large ? 3.0 : 4.5;

@@ -52,6 +52,7 @@ public:
 private:
     QStringList textFaults() const;
     bool isShadow(qsizetype index) const;
+    bool continuesOnLine(qsizetype index) const;
     QStringList controlFaults() const;
 
     QWidget* m_window;

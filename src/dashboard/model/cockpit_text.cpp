@@ -70,6 +70,30 @@ double measured(const QFont& font, const QString& text, bool lineHeight) {
     return cache.insert(key, lineHeight ? metrics.height() : metrics.horizontalAdvance(text)).value();
 }
 
+// `text` with its parts on lines of their own when it does not fit on one
+// line and may take more (QTextLayout breaks at a line separator).
+QString partsOnLines(const QString& text, const QFont& font, double width, const TextLayout& layout) {
+    if (layout.maxLines <= 1 || layout.partSeparator.isEmpty() || !text.contains(layout.partSeparator) ||
+        textWidth(font, text) <= width)
+        return text;
+    QString broken = text;
+    broken.replace(layout.partSeparator, QString(QChar::LineSeparator));
+    return broken;
+}
+
+// The scale at which every part of `text` fits a line of `width` whole.
+// A figure cut short reads wrong ("5h Not rep…"), so a text broken into
+// its parts lets them shrink as far as that, a little past its minimum
+// where the desktop's font runs wide, but no further than kPartsFloor.
+constexpr double kPartsFloor = 0.6;
+double wholePartsScale(const QString& text, const QFont& font, double width, const TextLayout& layout) {
+    const QStringList parts = text.split(layout.partSeparator);
+    if (parts.size() > std::max(1, layout.maxLines)) return layout.minimumScale;
+    double widest = 0;
+    for (const QString& part : parts) widest = std::max(widest, textWidth(font, part.trimmed()));
+    return widest > 0 ? std::clamp((width - 0.5) / widest, kPartsFloor, 1.0) : 1.0;
+}
+
 }  // namespace
 
 double textLineHeight(const QFont& font, int lines) { return std::ceil(measured(font, QString(), true) * lines); }
@@ -89,17 +113,17 @@ std::optional<RowShare> shareRow(const QString& title, const QFont& titleFont, d
     return RowShare{titleWidth, room - titleWidth};
 }
 
-void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& whole, const QFont& font,
                      const QColor& color, const TextLayout& layout) {
-    if (text.isEmpty() || rect.width() <= 0) return;
-    PaintedTextLog::record(text);
+    if (whole.isEmpty() || rect.width() <= 0) return;
+    PaintedTextLog::record(whole);
 
     // Most texts fit on one line at full size: those are drawn from a cache
     // of laid-out texts, so an unchanged text costs no shaping on a repaint.
     const QFontMetricsF metrics(font);
     const Qt::Alignment horizontal = layout.alignment & Qt::AlignHorizontal_Mask;
     const double lineHeight = metrics.height();
-    const QStaticText& line = cachedLine(text, font);
+    const QStaticText& line = cachedLine(whole, font);
     const double natural = line.size().width();
     if (natural <= rect.width()) {
         double top = rect.top();
@@ -114,6 +138,7 @@ void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text,
         return;
     }
 
+    const QString text = partsOnLines(whole, font, rect.width(), layout);
     // Shrink: find the largest scale (down to the minimum) at which the text
     // fits in the width; the painter is scaled so fractional sizes stay exact.
     double scale = 1.0;
@@ -125,12 +150,16 @@ void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& text,
             for (scale = 0.96; scale > layout.minimumScale; scale -= 0.04)
                 if (fits(text, font, rect.width() / scale, maxLines)) break;
             scale = std::max(scale, layout.minimumScale);
+            if (text != whole && !fits(text, font, rect.width() / scale, maxLines))
+                scale = std::min(scale, wholePartsScale(whole, font, rect.width(), layout));
         }
     }
     const double width = rect.width() / scale;
 
     QStringList lines = maxLines == 1 ? QStringList{text} : wrappedLines(text, font, width, maxLines);
     if (lines.isEmpty()) return;
+    // More parts than lines: the rest share the last line, cut if need be.
+    lines.last().replace(QChar::LineSeparator, QLatin1Char(' '));
     lines.last() = metrics.elidedText(lines.last().trimmed(), layout.elide, width);
 
     painter.save();

@@ -19,6 +19,12 @@ struct TextLayout {
     double minimumScale = 1.0;
     Qt::TextElideMode elide = Qt::ElideRight;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    // A text made of parts joined by this separator ("5h 63% · 1w 80%")
+    // that needs more than one line starts each part on a line of its own,
+    // the separator dropped, rather than breaking inside a part; a part too
+    // wide for its line even at the minimum scale shrinks a little further
+    // rather than being cut.
+    QString partSeparator{};
 };
 
 // Height of `lines` lines of `font`. Measurements are kept by font and text;
