@@ -7,6 +7,7 @@
 #include "games/shuihu/ui/shuihu_card_painting.h"
 #include "games/shuihu/ui/shuihu_panel.h"
 #include "games/shuihu/ui/shuihu_style.h"
+#include "platform/ui/fitting_label.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -126,8 +127,14 @@ ShuihuCollectionColumn::ShuihuCollectionColumn(ShuihuPageState& state, QWidget* 
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new QLabel(u"水浒一百单八将卡册 / Water Margin 108"_s, this);
+    // In the narrowest window the title shrinks a little to keep its one
+    // line beside the filter: a second line would push the grid box past the
+    // column's fixed height.
+    auto* title = new FittingLabel(this);
+    title->setObjectName(u"shuihuCollectionTitle"_s);
+    title->setText(u"水浒一百单八将卡册 / Water Margin 108"_s);
     title->setFont(shuihuFont(17, QFont::Bold));
+    title->setMinimumScaleFactor(0.75);
     auto* subtitle = new QLabel(u"天罡 36 · 地煞 72 · 重复卡保留张数"_s, this);
     subtitle->setFont(shuihuFont(10, QFont::Medium));
     subtitle->setStyleSheet(u"color: %1;"_s.arg(cssColor(black(0.68))));
@@ -164,8 +171,8 @@ ShuihuCollectionColumn::ShuihuCollectionColumn(ShuihuPageState& state, QWidget* 
     });
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->addLayout(titles);
-    titleRow->addStretch(1);
+    // The titles take the room the filter leaves.
+    titleRow->addLayout(titles, 1);
     titleRow->addWidget(segments, 0, Qt::AlignVCenter);
     column->addLayout(titleRow);
 
