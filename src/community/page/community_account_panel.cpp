@@ -7,6 +7,7 @@
 #include "platform/ui/progress_mark.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/text_styles.h"
+#include "platform/ui/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,7 +94,8 @@ QWidget* CommunityAccountPanel::makeSignedIn() {
     identity->addWidget(m_avatar);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    m_nickname = communityLineLabel(QString(), textStyleFont(TextStyle::headline), m_palette.primaryText(), body);
+    // The user's own name in full: over as many lines as it needs.
+    m_nickname = new WrappingLabel(QString(), textStyleFont(TextStyle::headline), m_palette.primaryText(), body);
     m_nickname->setObjectName("accountNickname");
     names->addWidget(m_nickname);
     m_status = communityLabel(QString(), textStyleFont(TextStyle::caption2), m_palette.secondaryText(), body);

@@ -10,10 +10,10 @@ class CommunityButton;
 class CommunityFeedback;
 class CommunitySignInButton;
 class CommunitySwitch;
-class FittingLabel;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
+class WrappingLabel;
 
 // The account panel's content: a restoring notice, the sign-in form, or the
 // signed-in user's identity, balance, earning state, profile editor and
@@ -26,7 +26,7 @@ public:
     CommunityAccountPanelMode mode() const { return m_mode; }
     // Present in the matching mode only.
     CommunitySignInButton* signInForm() const { return m_signIn; }
-    FittingLabel* nicknameLabel() const { return m_nickname; }
+    WrappingLabel* nicknameLabel() const { return m_nickname; }
     QLabel* statusLabel() const { return m_status; }
     QLabel* pointsLabel() const { return m_points; }
     CommunityAvatar* avatar() const { return m_avatar; }
@@ -54,7 +54,7 @@ private:
 
     CommunitySignInButton* m_signIn = nullptr;
     CommunityAvatar* m_avatar = nullptr;
-    FittingLabel* m_nickname = nullptr;
+    WrappingLabel* m_nickname = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_points = nullptr;
     QLineEdit* m_nicknameField = nullptr;

@@ -23,6 +23,8 @@ FittingLabel* communityLineLabel(const QString& text, const QFont& font, const Q
     label->setTextColor(color);
     label->setText(text);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Cutting a long text here is the design, not a layout fault.
+    label->setProperty("elidesText", true);
     return label;
 }
 

@@ -18,7 +18,8 @@ class QLineEdit;
 // A label in `font` and `color`.
 QLabel* communityLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 // One line of text in `font` and `color`, cut with an ellipsis where the
-// width runs short (nicknames and other texts from the service).
+// width runs short: for texts, names among them, that the page shows on one
+// line in a slot of their own (leaderboard rows, gift history rows).
 FittingLabel* communityLineLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 // A symbol and a text side by side, as one label; `textLabel` receives the
 // text's label when given.

@@ -6,6 +6,7 @@
 #include "community/page/community_controls.h"
 #include "community/page/community_discussion_panel.h"
 #include "community/page/community_gift_center.h"
+#include "community/page/community_gift_notice_alert.h"
 #include "community/page/community_panel.h"
 #include "community/service/community_account_store.h"
 #include "community/service/community_message_store.h"
@@ -78,7 +79,7 @@ void CommunityView::setUp(CommunityAccountStore& account, CommunityMessageStore*
 CommunityView::~CommunityView() {
     // The dialogs are the page's; they go with it, and closing them here
     // must not act on the state any more.
-    for (QMessageBox* box : {m_confirmation.data(), m_alert.data()}) {
+    for (QDialog* box : std::initializer_list<QDialog*>{m_confirmation.data(), m_alert.data()}) {
         if (!box) continue;
         box->disconnect(this);
         delete box;
@@ -251,18 +252,9 @@ void CommunityView::presentGiftNotice() {
     }
     if (!isVisible()) return;
     if (!m_alert) {
-        auto* box = new QMessageBox(this);
-        box->setObjectName("giftNoticeAlert");
+        auto* box = new CommunityGiftNoticeAlert(this);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        // The message carries other users' nicknames: shown as plain text,
-        // never as markup.
-        box->setWindowTitle(QStringLiteral("收到赠送 / Gift Received"));
-        box->setTextFormat(Qt::PlainText);
-        QPushButton* ok = box->addButton(QStringLiteral("知道了 / OK"), QMessageBox::AcceptRole);
-        ok->setObjectName("giftNoticeOK");
-        box->setDefaultButton(ok);
-        box->setEscapeButton(ok);
-        connect(box, &QMessageBox::finished, this, [this] { m_state->dismissGiftNotice(); });
+        connect(box, &QDialog::finished, this, [this] { m_state->dismissGiftNotice(); });
         m_alert = box;
         m_alertNotice = QUuid();
         box->open();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "community/page/community_gift_notice_alert.h"
 #include "community/page/community_page_state.h"
 #include "community/page/community_palette.h"
 
@@ -54,7 +55,7 @@ public:
     CommunityDiscussionPanel* discussion() const { return m_discussion; }
     // The gift confirmation and the received-gift alert while shown.
     QMessageBox* giftConfirmation() const { return m_confirmation; }
-    QMessageBox* giftNoticeAlert() const { return m_alert; }
+    CommunityGiftNoticeAlert* giftNoticeAlert() const { return m_alert; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +89,6 @@ private:
     CommunityGiftCenter* m_giftCenter = nullptr;
     CommunityDiscussionPanel* m_discussion = nullptr;
     QPointer<QMessageBox> m_confirmation;
-    QPointer<QMessageBox> m_alert;
+    QPointer<CommunityGiftNoticeAlert> m_alert;
     QUuid m_alertNotice;
 };

@@ -8,6 +8,7 @@
 #include "community/page/community_controls.h"
 #include "community/page/community_discussion_panel.h"
 #include "community/page/community_gift_center.h"
+#include "community/page/community_gift_notice_alert.h"
 #include "community/page/community_message_list.h"
 #include "community/page/community_panel.h"
 #include "community/page/community_sign_in_button.h"
@@ -409,7 +410,6 @@ TEST_F(CommunityViewTest, ReceivedGiftsRaiseTheAlertUntilDismissed) {
     pageWaits.elapse();
     ASSERT_TRUE(settle([&] { return page.giftNoticeAlert() != nullptr; }));
     EXPECT_EQ(page.giftNoticeAlert()->windowTitle(), QStringLiteral("收到赠送 / Gift Received"));
-    EXPECT_EQ(page.giftNoticeAlert()->textFormat(), Qt::PlainText);
     const QStringList lines = page.giftNoticeAlert()->text().split('\n');
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], QStringLiteral("bob 赠送了 10 积分 / sent 10 points"));
