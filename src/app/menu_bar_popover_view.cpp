@@ -60,7 +60,7 @@ CockpitMetricCard::CockpitMetricCard(const MenuBarCockpitMetric& metric, QWidget
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(7);
 
-    auto* top = new QHBoxLayout;
+    auto* top = m_top = new QHBoxLayout;
     top->setSpacing(4);
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
@@ -95,6 +95,26 @@ void CockpitMetricCard::setMetric(const MenuBarCockpitMetric& metric) {
     m_bar->setProgress(metric.progress);
     m_bar->setBarColor(metric.tint);
     setAccessibleName(metric.title + QLatin1Char(' ') + metric.value);
+    placeValue();
+}
+
+void CockpitMetricCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeValue();
+}
+
+void CockpitMetricCard::placeValue() {
+    // A card is half the popover wide: "Not reported" does not fit beside
+    // the names even shrunk, and is better read whole on a line below them.
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    const int names = std::max(m_title->sizeHint().width(), m_subtitle->sizeHint().width());
+    const bool beside = names + m_top->spacing() + m_value->leastWidth() <= room;
+    const QBoxLayout::Direction direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_top->direction() == direction) return;
+    m_top->setDirection(direction);
+    m_top->setStretchFactor(m_value, beside ? 1 : 0);
+    m_value->setAlignment((beside ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
 }
 
 void CockpitMetricCard::paintEvent(QPaintEvent*) {
@@ -169,14 +189,16 @@ QWidget* headerRow(QWidget* parent) {
 
 QPushButton* button(const QString& text, const QString& symbol, bool prominent, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setIcon(symbolIcon(symbol, prominent ? QColor(Qt::white) : themeColor(ColorRole::label)));
+    const QColor accent = themeColor(ColorRole::accent);
+    // White on the desktop's blue falls short of body-text contrast.
+    const QColor label = prominent ? labelOn(accent) : themeColor(ColorRole::label);
+    b->setIcon(symbolIcon(symbol, label));
     b->setFont(textStyleFont(TextStyle::subheadline));
     b->setAutoDefault(false);
     if (prominent) {
-        const QColor accent = themeColor(ColorRole::accent);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
-                                        " padding: 3px 10px; } QPushButton:pressed { background: %2; }")
-                             .arg(accent.name(), accent.darker(120).name()));
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px;"
+                                        " padding: 3px 10px; } QPushButton:pressed { background: %3; }")
+                             .arg(accent.name(), label.name(), accent.darker(120).name()));
     }
     return b;
 }

@@ -14,6 +14,7 @@
 class AppState;
 class ColoredProgressBarView;
 class FittingLabel;
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 
@@ -47,9 +48,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Beside the names while it fits there, shrunk if need be; below them
+    // otherwise.
+    void placeValue();
+
     MenuBarCockpitMetric m_metric;
+    QBoxLayout* m_top;
     QLabel* m_title;
     QLabel* m_subtitle;
     FittingLabel* m_value;

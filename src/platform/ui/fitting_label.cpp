@@ -4,6 +4,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 FittingLabel::FittingLabel(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -49,11 +52,19 @@ QSize FittingLabel::sizeHint() const {
     return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height()))};
 }
 
-QSize FittingLabel::minimumSizeHint() const {
+QFont FittingLabel::smallestFont() const {
     QFont small = font();
     if (small.pixelSize() > 0) small.setPixelSize(std::max(1, int(small.pixelSize() * m_minimumScale)));
     else small.setPointSizeF(small.pointSizeF() * m_minimumScale);
-    return {QFontMetrics(small).horizontalAdvance(QStringLiteral("…")) + 1, QFontMetrics(font()).height()};
+    return small;
+}
+
+int FittingLabel::leastWidth() const {
+    return int(std::ceil(QFontMetricsF(smallestFont()).horizontalAdvance(m_text)));
+}
+
+QSize FittingLabel::minimumSizeHint() const {
+    return {QFontMetrics(smallestFont()).horizontalAdvance(QStringLiteral("…")) + 1, QFontMetrics(font()).height()};
 }
 
 void FittingLabel::paintEvent(QPaintEvent*) {

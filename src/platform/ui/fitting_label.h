@@ -18,6 +18,8 @@ public:
 
     // The font actually used at the current width.
     QFont fittedFont() const;
+    // The width the whole text needs at the smallest size it may shrink to.
+    int leastWidth() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,6 +29,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QFont smallestFont() const;
+
     QString m_text;
     double m_minimumScale = 1.0;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
