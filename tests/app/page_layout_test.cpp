@@ -1,14 +1,16 @@
 // Every dashboard page as a user sees it: rendered in both themes, at the
 // window's default and minimum size, over long realistic content (long
 // nicknames, an unbroken 200-letter post, the largest figures, Chinese and
-// English). Each text must fit its widget (or be shortened on purpose), each
-// control must be within reach, and each text must stand out from what is
-// behind it.
+// English), and so are the alert of a received gift and the tray popover.
+// Each text must fit its widget (or be shortened on purpose), each control
+// must be within reach, and each text must stand out from what is behind it.
 
 #include "app_fixture.h"
 #include "layout_probe.h"
 
+#include "app/menu_bar_popover_view.h"
 #include "cleanup/ui/disk_cleanup_view.h"
+#include "community/page/community_gift_notice_alert.h"
 #include "community/page/community_view.h"
 #include "community/service/community_message_store.h"
 #include "dashboard/dashboard_view.h"
@@ -21,33 +23,17 @@
 #include "games/poker/ui/poker_game_view.h"
 #include "games/poker/ui/poker_page_controller.h"
 #include "games/shuihu/ui/shuihu_card_game_view.h"
+#include "platform/colors/theme_colors.h"
 #include "platform/resource_bundle.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
 
 const QString kLongNickname = QStringLiteral("长长的昵称Maximiliana-Featherstonehaugh");
 const QString kUnbrokenPost = QString(200, QLatin1Char('W'));
-
-// Faults whose fixes are under way in other work, by page and the start of
-// the fault's line. Each entry goes once its fix has landed.
-struct PendingFault {
-    DashboardPage page;
-    const char* start;
-};
-const PendingFault kPendingFaults[] = {
-    {DashboardPage::community, "shortened"},     // long nicknames cut in one-line labels
-    {DashboardPage::shuihuCards, "out of reach"},  // the page is wider than the minimum window
-    {DashboardPage::cockpit, "shortened"},       // "5h Not reported · 1w Not reported" in the sport dial
-};
-
-QStringList withoutPending(DashboardPage page, QStringList faults) {
-    for (const PendingFault& pending : kPendingFaults)
-        if (pending.page == page)
-            faults.removeIf([&](const QString& fault) { return fault.startsWith(QLatin1String(pending.start)); });
-    return faults;
-}
 
 class PageLayoutTest : public GameHubStoreFixture, protected DelegateFixture {
 protected:
@@ -181,7 +167,7 @@ TEST_F(PageLayoutTest, EveryPageFitsInBothThemesAtBothSizes) {
     const auto check = [&](const char* lookName, DashboardPage page) {
         view->selectPage(page);
         settlePage(page);
-        const QStringList faults = withoutPending(page, LayoutProbe(&window).faults());
+        const QStringList faults = LayoutProbe(&window).faults();
         EXPECT_TRUE(faults.isEmpty()) << lookName << ", " << dashboardPageInfo(page).title.toStdString() << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
     };
@@ -190,6 +176,23 @@ TEST_F(PageLayoutTest, EveryPageFitsInBothThemesAtBothSizes) {
         window.resize(look.size);
         for (DashboardPage page : kAllDashboardPages) check(look.name, page);
     }
+
+    // A gift from a user whose name has no spaces: its alert breaks the name
+    // rather than growing wider than the window.
+    FakeAccount& giver = state().createAccount(QStringLiteral("giver"), QStringLiteral("password1"));
+    giver.nickname = QString(120, QLatin1Char('N'));
+    state().book(serverAccount(), QStringLiteral("gift_points_received"), 9999999999, giver.nickname);
+    awaitDone([&](auto done) { store->refreshGiftHistory(done); });
+    view->selectPage(DashboardPage::community);
+    settlePage(DashboardPage::community);
+    CommunityGiftNoticeAlert* alert = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (alert = window.findChild<CommunityGiftNoticeAlert*>()); }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(alert->text().contains(giver.nickname));
+    EXPECT_LE(alert->width(), minimumSize.width());
+    const QStringList alertFaults = LayoutProbe(alert).faults();
+    EXPECT_TRUE(alertFaults.isEmpty()) << alertFaults.join(QStringLiteral("\n  ")).toStdString();
+    alert->okButton()->click();
 
     // Signed out, the account panel holds the sign-in form and its rules.
     view->selectPage(DashboardPage::cockpit);
@@ -200,6 +203,29 @@ TEST_F(PageLayoutTest, EveryPageFitsInBothThemesAtBothSizes) {
         window.resize(look.size);
         check(look.name, DashboardPage::community);
     }
+}
+
+// The tray popover over the longest texts it shows (every figure not
+// reported), in the desktop's light and dark schemes.
+class PopoverLayoutTest : public ::testing::Test, protected DelegateFixture {};
+
+TEST_F(PopoverLayoutTest, CardsFitTheirTextsInBothSchemes) {
+    auto delegate = makeDelegate(true);
+    AppState& machine = delegate->makeAppState();
+    const QPalette desktop = QApplication::palette();
+    for (Theme scheme : {Theme::normal, Theme::sport}) {
+        QApplication::setPalette(themePalette(scheme));
+        MenuBarPopoverView popover(machine, {}, {PopoverGridColumn{10, 8}, PopoverGridColumn{10, 8}});
+        popover.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(popover.cards().size(), 5);
+        EXPECT_EQ(popover.cards()[3]->metric().value, QStringLiteral("Not reported"));
+        const QStringList faults = LayoutProbe(&popover).faults();
+        EXPECT_TRUE(faults.isEmpty()) << (scheme == Theme::sport ? "dark" : "light") << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+    QApplication::setPalette(desktop);
 }
 
 }  // namespace
