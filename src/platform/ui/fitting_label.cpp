@@ -1,5 +1,7 @@
 #include "platform/ui/fitting_label.h"
 
+#include "platform/ui/fitted_text.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -36,15 +38,7 @@ void FittingLabel::setTextColor(const QColor& color) {
 }
 
 QFont FittingLabel::fittedFont() const {
-    QFont f = font();
-    const double full = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
-    const bool pixels = f.pixelSize() > 0;
-    for (double size = full; size >= full * m_minimumScale - 1e-9; size -= 0.5) {
-        if (pixels) f.setPixelSize(std::max(1, int(size)));
-        else f.setPointSizeF(size);
-        if (QFontMetricsF(f).horizontalAdvance(m_text) <= width()) return f;
-    }
-    return f;
+    return ::fittedFont(m_text, font(), width(), m_minimumScale);
 }
 
 QSize FittingLabel::sizeHint() const {
@@ -69,11 +63,8 @@ QSize FittingLabel::minimumSizeHint() const {
 
 void FittingLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QFont f = fittedFont();
-    p.setFont(f);
-    p.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
-    const QString shown = QFontMetricsF(f).elidedText(m_text, Qt::ElideRight, width());
-    p.drawText(rect(), int(m_alignment) | Qt::TextSingleLine, shown);
+    drawFittedText(p, rect(), m_text, font(), m_color.isValid() ? m_color : palette().color(QPalette::WindowText),
+                   m_minimumScale, m_alignment);
 }
 
 void FittingLabel::changeEvent(QEvent* event) {

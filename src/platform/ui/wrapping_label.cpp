@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -10,7 +11,7 @@
 namespace {
 
 // Lays the whole text out in `width`; returns its height.
-qreal layOut(QTextLayout& layout, int width) {
+qreal layOut(QTextLayout& layout, qreal width) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -18,7 +19,7 @@ qreal layOut(QTextLayout& layout, int width) {
     layout.beginLayout();
     qreal y = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
+        line.setLineWidth(std::max<qreal>(1, width));
         line.setPosition({0, y});
         y += line.height();
     }
@@ -113,4 +114,23 @@ void drawWrappedText(QPainter& painter, const QPointF& topLeft, int width, const
     QTextLayout layout(layoutText(text), font);
     layOut(layout, width);
     layout.draw(&painter, topLeft);
+}
+
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
+    QStringList lines;
+    if (text.isEmpty() || maxLines < 1) return lines;
+    QTextLayout layout(layoutText(text), font);
+    layOut(layout, width);
+    const QString shown = layout.text();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (i == maxLines - 1 && i + 1 < layout.lineCount()) {
+            const QString rest = shown.mid(line.textStart()).simplified();
+            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, std::max(1.0, width)));
+            break;
+        }
+        // A line keeps the blank (or line feed) it broke at; it takes no room.
+        lines.append(shown.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    return lines;
 }

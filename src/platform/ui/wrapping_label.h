@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // Plain text over as many lines as the width needs, broken between words
@@ -42,3 +43,8 @@ private:
 // Lays `text` out in `width` pixels as WrappingLabel does and draws it from
 // `topLeft` (for views that paint their own rows).
 void drawWrappedText(class QPainter& painter, const QPointF& topLeft, int width, const QString& text, const QFont& font);
+
+// `text` laid out in `width` pixels as WrappingLabel does, line by line, for
+// views that draw at most `maxLines` lines: when more would follow, the last
+// line takes the rest of the text, cut with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines);

@@ -6,10 +6,11 @@
 #include "games/hub/ui/dunmere_card_collection_view.h"
 #include "games/hub/ui/game_hub_controls.h"
 #include "games/hub/ui/game_hub_style.h"
+#include "platform/points_text.h"
+#include "platform/ui/score_tile.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -49,10 +50,10 @@ CardCollectionSidePanel::CardCollectionSidePanel(DunmereGameHubStore& store, Com
 
     auto* counters = new QVBoxLayout;
     counters->setSpacing(11);
-    m_collected = new GameHubStatCell(QStringLiteral("已收藏 / Collected"), {}, content);
-    m_copies = new GameHubStatCell(QStringLiteral("总张数 / Copies"), {}, content);
-    m_today = new GameHubStatCell(QStringLiteral("今日剩余 / Today"), {}, content);
-    for (GameHubStatCell* cell : {m_collected, m_copies, m_today}) counters->addWidget(cell);
+    m_collected = gameHubStatCell(QStringLiteral("已收藏 / Collected"), {}, content);
+    m_copies = gameHubStatCell(QStringLiteral("总张数 / Copies"), {}, content);
+    m_today = gameHubStatCell(QStringLiteral("今日剩余 / Today"), {}, content);
+    for (ScoreTile* cell : {m_collected, m_copies, m_today}) counters->addWidget(cell);
     column->addLayout(counters);
     column->addWidget(gameHubDivider(Qt::Horizontal, content));
 
@@ -101,7 +102,7 @@ void CardCollectionSidePanel::refresh(const QList<CollectibleCard>& cards) {
 
     const std::optional<CardCollectionStatus> status = m_store.status(m_kind);
     m_collected->setValue(QStringLiteral("%1 / %2").arg(status ? status->uniqueCount : 0).arg(count));
-    m_copies->setValue(QLocale().toString(status ? status->totalCopies : 0));
+    m_copies->setValue(formattedPoints(status ? status->totalCopies : 0));
     m_today->setValue(QStringLiteral("%1 / %2")
                           .arg(status ? status->drawsRemaining : 0)
                           .arg(status ? status->dailyLimit : kDefaultDailyLimit));

@@ -9,10 +9,10 @@ class CardDrawBanner;
 class CommunityAccountStore;
 class DunmereGameHubStore;
 class GameHubButton;
-class GameHubStatCell;
 class GameHubTextBlock;
 class QCheckBox;
 class ResourceBundle;
+class ScoreTile;
 
 // The side panel of a card collection page: the title and the offline note,
 // the collection's counters, the owned-only switch, sign in, sync and draw,
@@ -33,9 +33,9 @@ public:
     qint64 drawCost() const;
 
     GameHubTextBlock* offlineNote() const { return m_offlineNote; }
-    GameHubStatCell* collectedCell() const { return m_collected; }
-    GameHubStatCell* copiesCell() const { return m_copies; }
-    GameHubStatCell* todayCell() const { return m_today; }
+    ScoreTile* collectedCell() const { return m_collected; }
+    ScoreTile* copiesCell() const { return m_copies; }
+    ScoreTile* todayCell() const { return m_today; }
     QCheckBox* ownedOnlySwitch() const { return m_ownedOnly; }
     GameHubButton* signInButton() const { return m_signIn; }
     GameHubButton* syncButton() const { return m_sync; }
@@ -51,9 +51,9 @@ private:
     CommunityAccountStore& m_account;
     CardCollectionKind m_kind;
     GameHubTextBlock* m_offlineNote;
-    GameHubStatCell* m_collected;
-    GameHubStatCell* m_copies;
-    GameHubStatCell* m_today;
+    ScoreTile* m_collected;
+    ScoreTile* m_copies;
+    ScoreTile* m_today;
     QCheckBox* m_ownedOnly;
     GameHubButton* m_signIn;
     GameHubButton* m_sync;

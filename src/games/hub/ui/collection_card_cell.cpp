@@ -4,6 +4,7 @@
 #include "games/hub/ui/game_hub_controls.h"
 #include "games/hub/ui/game_hub_style.h"
 #include "platform/ui/symbols.h"
+#include "platform/ui/wrapping_label.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -185,7 +186,7 @@ void CollectionCardCell::paintEvent(QPaintEvent*) {
         p.setFont(font);
         p.setPen(color);
         double lineY = y;
-        for (const QString& line : gameHubWrappedLines(text, font, width, maxLines)) {
+        for (const QString& line : wrappedLines(text, font, width, maxLines)) {
             p.drawText(QPointF(art.left(), lineY + metrics.ascent()), line);
             lineY += metrics.lineSpacing();
         }

@@ -2,13 +2,14 @@
 
 #include "games/hub/ui/game_hub_style.h"
 #include "platform/ui/progress_mark.h"
+#include "platform/ui/score_tile.h"
 #include "platform/ui/symbol_view.h"
 #include "platform/ui/symbols.h"
+#include "platform/ui/wrapping_label.h"
 #include "platform/colors/theme_colors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -21,29 +22,6 @@ constexpr double kMinLabelHeight = 20;
 constexpr double kSymbolGap = 5;
 
 } // namespace
-
-QStringList gameHubWrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
-    QStringList lines;
-    if (text.isEmpty()) return lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(std::max(1.0, width));
-        if (lines.size() == maxLines - 1) {
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, std::max(1.0, width)));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
 
 // MARK: - GameHubButton
 
@@ -213,7 +191,7 @@ double GameHubTextBlock::textWidth(double width) const {
 }
 
 QStringList GameHubTextBlock::lines(double width) const {
-    return gameHubWrappedLines(m_text, m_font, textWidth(width), m_maxLines);
+    return wrappedLines(m_text, m_font, textWidth(width), m_maxLines);
 }
 
 QSize GameHubTextBlock::sizeHint() const {
@@ -263,50 +241,19 @@ void GameHubTextBlock::paintEvent(QPaintEvent*) {
     }
 }
 
-// MARK: - GameHubStatCell
+// MARK: - Statistics
 
-namespace {
-QFont statLabelFont() { return GameHubStyle::font(TextStyle::caption); }
-QFont statValueFont() { return GameHubStyle::font(TextStyle::subheadline, QFont::Bold); }
-} // namespace
-
-GameHubStatCell::GameHubStatCell(QString label, QString value, QWidget* parent)
-    : QWidget(parent), m_label(std::move(label)), m_value(std::move(value)) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void GameHubStatCell::setLabel(const QString& label) {
-    if (label == m_label) return;
-    m_label = label;
-    update();
-}
-
-void GameHubStatCell::setValue(const QString& value) {
-    if (value == m_value) return;
-    m_value = value;
-    update();
-}
-
-QSize GameHubStatCell::sizeHint() const {
-    const QFontMetricsF label(statLabelFont()), value(statValueFont());
-    return QSize(int(std::ceil(std::max(label.horizontalAdvance(m_label), value.horizontalAdvance(m_value)))),
-                 int(std::ceil(label.height() + 2 + value.height())));
-}
-
-QSize GameHubStatCell::minimumSizeHint() const {
-    return QSize(10, sizeHint().height());
-}
-
-void GameHubStatCell::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const QFontMetricsF label(statLabelFont()), value(statValueFont());
-    p.setFont(statLabelFont());
-    p.setPen(secondary());
-    p.drawText(QPointF(0, label.ascent()), label.elidedText(m_label, Qt::ElideRight, width()));
-    p.setFont(statValueFont());
-    p.setPen(primary(0.85));
-    p.drawText(QPointF(0, label.height() + 2 + value.ascent()), value.elidedText(m_value, Qt::ElideRight, width()));
+ScoreTile* gameHubStatCell(const QString& title, const QString& value, QWidget* parent) {
+    ScoreTileLook look;
+    look.padding = 0;
+    look.lineGap = 2;
+    look.height = 0;
+    look.titleFont = GameHubStyle::font(TextStyle::caption);
+    look.valueFont = GameHubStyle::font(TextStyle::subheadline, QFont::Bold);
+    look.titleColor = secondary();
+    look.valueColor = primary(0.85);
+    look.minimumWidth = 10;
+    return new ScoreTile(look, {}, title, value, {}, parent);
 }
 
 // MARK: - GameHubMaterialPanel

@@ -7,13 +7,10 @@
 #include <QWidget>
 
 class ProgressMark;
+class ScoreTile;
 
 // The small building blocks that the spider and card collection pages share
 // (pictograms and dividers come from platform/ui/symbol_view.h).
-
-// `text` broken into lines of `width`; past `maxLines` lines the last one is
-// shortened with an ellipsis.
-QStringList gameHubWrappedLines(const QString& text, const QFont& font, double width, int maxLines);
 
 // A hairline divider in the desktop's separator colour.
 QWidget* gameHubDivider(Qt::Orientation orientation, QWidget* parent);
@@ -106,27 +103,9 @@ private:
     double m_padding = 0;
 };
 
-// A caption over a bold value, as the pages' statistics show them.
-class GameHubStatCell final : public QWidget {
-    Q_OBJECT
-public:
-    GameHubStatCell(QString label, QString value, QWidget* parent = nullptr);
-
-    QString label() const { return m_label; }
-    QString value() const { return m_value; }
-    void setLabel(const QString& label);
-    void setValue(const QString& value);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString m_label;
-    QString m_value;
-};
+// A caption over a bold value, as the pages' statistics show them: a score
+// tile without a symbol, as tall as its two lines.
+ScoreTile* gameHubStatCell(const QString& title, const QString& value, QWidget* parent);
 
 // Paints the translucent side panels' ground.
 class GameHubMaterialPanel : public QWidget {

@@ -3,14 +3,8 @@
 #include "community/service/service_base_address.h"
 #include "games/hub/game_hub_store.h"
 
-#include <QLocale>
-
 qint64 spiderWinReward(const DunmereGameHubStore& store) {
     return store.activeWinReward().value_or(store.selectedStake() * store.winMultiplier());
-}
-
-QString localizedInteger(qint64 value) {
-    return QLocale().toString(value);
 }
 
 QString spiderServiceHost(const DunmereGameHubStore& store) {

@@ -10,8 +10,5 @@ class DunmereGameHubStore;
 // otherwise the chosen stake times the win multiplier.
 qint64 spiderWinReward(const DunmereGameHubStore& store);
 
-// A whole number in the user's locale, with its grouping separators.
-QString localizedInteger(qint64 value);
-
 // The host the games are synchronised with.
 QString spiderServiceHost(const DunmereGameHubStore& store);

@@ -4,6 +4,8 @@
 #include "games/hub/ui/game_hub_style.h"
 #include "games/hub/ui/spider_page_values.h"
 #include "games/hub/ui/spider_toolbar.h"
+#include "platform/points_text.h"
+#include "platform/ui/score_tile.h"
 #include "platform/ui/symbols.h"
 
 #include <QFontMetricsF>
@@ -52,7 +54,7 @@ SpiderSidebar::SpiderSidebar(DunmereGameHubStore& store, QWidget* parent)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(12);
     for (int i = 0; i < kStatCells; ++i) {
-        auto* cell = new GameHubStatCell({}, {}, this);
+        auto* cell = gameHubStatCell({}, {}, this);
         m_cells.append(cell);
         grid->addWidget(cell, i / 2, i % 2);
     }
@@ -78,23 +80,23 @@ SpiderSidebar::SpiderSidebar(DunmereGameHubStore& store, QWidget* parent)
     refresh();
 }
 
-QList<GameHubStatCell*> SpiderSidebar::statCells() const {
-    QList<GameHubStatCell*> shown;
-    for (GameHubStatCell* cell : m_cells)
+QList<ScoreTile*> SpiderSidebar::statCells() const {
+    QList<ScoreTile*> shown;
+    for (ScoreTile* cell : m_cells)
         if (!cell->isHidden()) shown.append(cell);
     return shown;
 }
 
 void SpiderSidebar::refresh() {
     const std::optional<SpiderGame> game = m_store.currentGame();
-    QList<std::pair<QString, QString>> cells{{QStringLiteral("积分"), localizedInteger(m_store.pointsBalance())}};
+    QList<std::pair<QString, QString>> cells{{QStringLiteral("积分"), formattedPoints(m_store.pointsBalance())}};
     if (game) {
-        cells.append({QStringLiteral("步数"), localizedInteger(game->moveCount)});
+        cells.append({QStringLiteral("步数"), formattedPoints(game->moveCount)});
         cells.append({QStringLiteral("已收牌"), QStringLiteral("%1 / 8").arg(game->completedSuits.size())});
         cells.append({QStringLiteral("待发牌"), QStringLiteral("%1 排").arg(game->stock.size() / 10)});
     } else {
-        cells.append({QStringLiteral("当前档位"), localizedInteger(m_store.selectedStake())});
-        cells.append({QStringLiteral("通关奖励"), QStringLiteral("+") + localizedInteger(spiderWinReward(m_store))});
+        cells.append({QStringLiteral("当前档位"), formattedPoints(m_store.selectedStake())});
+        cells.append({QStringLiteral("通关奖励"), QStringLiteral("+") + formattedPoints(spiderWinReward(m_store))});
     }
     const qint64 won = m_store.progress() ? m_store.progress()->gamesWon : 0;
     cells.append({QStringLiteral("战绩"), QStringLiteral("%1 胜").arg(won)});
@@ -103,7 +105,7 @@ void SpiderSidebar::refresh() {
     for (int i = 0; i < m_cells.size(); ++i) {
         m_cells[i]->setVisible(i < cells.size());
         if (i < cells.size()) {
-            m_cells[i]->setLabel(cells[i].first);
+            m_cells[i]->setTitle(cells[i].first);
             m_cells[i]->setValue(cells[i].second);
         }
     }

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class DunmereGameHubStore;
-class GameHubStatCell;
 class GameHubTextBlock;
 class SpiderDailyWinsPanel;
 class SpiderToolbar;
@@ -23,7 +22,7 @@ public:
     void refresh();
 
     // The statistics cells shown, in order.
-    QList<GameHubStatCell*> statCells() const;
+    QList<ScoreTile*> statCells() const;
     SpiderDailyWinsPanel* dailyWins() const { return m_dailyWins; }
     SpiderToolbar* toolbar() const { return m_toolbar; }
     // The notice line; hidden (with its divider) while there is no notice.
@@ -32,7 +31,7 @@ public:
 
 private:
     DunmereGameHubStore& m_store;
-    QList<GameHubStatCell*> m_cells;
+    QList<ScoreTile*> m_cells;
     SpiderDailyWinsPanel* m_dailyWins;
     SpiderToolbar* m_toolbar;
     QWidget* m_noticeDivider;

@@ -3,6 +3,7 @@
 #include "platform/colors/theme_colors.h"
 
 #include "games/poker/ui/poker_style.h"
+#include "platform/ui/fitted_text.h"
 #include "platform/ui/symbols.h"
 
 #include <QFontMetricsF>
@@ -42,14 +43,9 @@ void PokerActionButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
 
-    // The label shrinks to 0.72 of its size before it is cut. The font is
-    // sized in pixels only; a pixel size replaces the point size.
+    // The label shrinks to 0.72 of its size before it is cut.
     const double labelWidth = width() - 8;
-    QFont labelFont = PokerStyle::font(10, QFont::Bold);
-    for (double size = 10; size >= 7.2; size -= 0.4) {
-        labelFont.setPixelSize(int(size + 0.5));
-        if (QFontMetricsF(labelFont).horizontalAdvance(text()) <= labelWidth) break;
-    }
+    const QFont labelFont = fittedFont(text(), PokerStyle::font(10, QFont::Bold), labelWidth, 0.72);
     const QFontMetricsF metrics(labelFont);
     const double columnHeight = 13 + 3 + metrics.height();
     const double top = (height() - columnHeight) / 2;

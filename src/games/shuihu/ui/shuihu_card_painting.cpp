@@ -5,6 +5,7 @@
 #include "games/shuihu/shuihu_card_texts.h"
 #include "games/shuihu/ui/shuihu_card_art.h"
 #include "games/shuihu/ui/shuihu_style.h"
+#include "platform/ui/fitted_text.h"
 #include "platform/ui/symbols.h"
 
 #include <QFontMetricsF>

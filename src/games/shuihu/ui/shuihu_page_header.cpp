@@ -4,6 +4,7 @@
 #include "games/shuihu/shuihu_card_palette.h"
 #include "games/shuihu/shuihu_page_state.h"
 #include "games/shuihu/ui/shuihu_style.h"
+#include "platform/ui/fitted_text.h"
 #include "platform/ui/symbols.h"
 
 #include <QFontMetricsF>

@@ -7,6 +7,7 @@
 #include "games/hub/ui/collection_card_cell.h"
 #include "games/hub/ui/dunmere_card_collection_view.h"
 #include "games/hub/ui/game_hub_controls.h"
+#include "platform/ui/score_tile.h"
 
 #include <QCheckBox>
 #include <QLocale>

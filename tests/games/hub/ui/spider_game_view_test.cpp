@@ -8,6 +8,7 @@
 #include "games/hub/ui/spider_toolbar.h"
 #include "games/hub/ui/spider_top_bar.h"
 #include "games/hub/ui/victory_celebration_view.h"
+#include "platform/ui/score_tile.h"
 
 #include <QComboBox>
 #include <QMessageBox>
@@ -15,15 +16,15 @@
 
 namespace {
 
-QStringList labels(const QList<GameHubStatCell*>& cells) {
+QStringList labels(const QList<ScoreTile*>& cells) {
     QStringList out;
-    for (const GameHubStatCell* cell : cells) out.append(cell->label());
+    for (const ScoreTile* cell : cells) out.append(cell->title());
     return out;
 }
 
 QString value(const SpiderSidebar& sidebar, const QString& label) {
-    for (const GameHubStatCell* cell : sidebar.statCells())
-        if (cell->label() == label) return cell->value();
+    for (const ScoreTile* cell : sidebar.statCells())
+        if (cell->title() == label) return cell->value();
     return QStringLiteral("<none>");
 }
 
