@@ -66,6 +66,7 @@ PokerPlayerSeat::PokerPlayerSeat(PokerSeatState state, QWidget* parent)
       m_badge(new PokerAnimatedValue(this, m_state.actionText ? 1 : 0, 200, QEasingCurve::InOutQuad)),
       m_badgeText(m_state.actionText.value_or(QString())) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setEnabled(!m_state.player.folded);
     resize(sizeHint());
 }
 
@@ -81,6 +82,9 @@ double PokerPlayerSeat::currentScale() const {
 
 void PokerPlayerSeat::setState(PokerSeatState state) {
     m_state = std::move(state);
+    // A player who folded is out of the hand: the seat is inactive, drawn
+    // faded, and read so by assistive tools too.
+    setEnabled(!m_state.player.folded);
     if (m_state.actionText) m_badgeText = *m_state.actionText;
     m_scale->setTarget(emphasisScale(m_state));
     m_glow->setTarget(m_state.isWinner || m_state.isTurn ? 1 : 0);
