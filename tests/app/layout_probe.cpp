@@ -13,6 +13,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTextItem>
@@ -257,6 +258,20 @@ QStringList LayoutProbe::textFaults() const {
 
 QStringList LayoutProbe::controlFaults() const {
     QStringList faults;
+    // A view that can't scroll sideways clips what is wider than it: the
+    // right-hand margin goes first, then the controls.
+    for (const QScrollArea* area : m_window->findChildren<QScrollArea*>()) {
+        const QWidget* content = area->widget();
+        if (!content || !area->isVisibleTo(m_window) || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ||
+            area->property("wheelScrolls").toBool())
+            continue;
+        if (content->width() > area->viewport()->width() + 1)
+            faults << QStringLiteral("wider than its view: %1 is %2 wide in %3 of %4")
+                          .arg(describe(content))
+                          .arg(content->width())
+                          .arg(describe(area))
+                          .arg(area->viewport()->width());
+    }
     const QList<QWidget*> widgets = m_window->findChildren<QWidget*>();
     for (QWidget* control : widgets) {
         if (!isControl(control) || !control->isVisibleTo(m_window) || control->size().isEmpty()) continue;

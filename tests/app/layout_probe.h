@@ -37,7 +37,8 @@ public:
     //    "elidesText" set (texts shortened in the middle are always on
     //    purpose);
     //  - a control of an enabled page that lies outside the window and can
-    //    not be scrolled to;
+    //    not be scrolled to, or content wider than a view that can't scroll
+    //    sideways;
     //  - a text with less contrast against the pixels behind it than 4.5:1
     //    (3:1 for large text), except in disabled controls, shadows of
     //    texts and texts lettered on pictures (a widget or an ancestor with

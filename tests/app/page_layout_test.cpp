@@ -194,6 +194,18 @@ TEST_F(PageLayoutTest, EveryPageFitsInBothThemesAtBothSizes) {
     EXPECT_TRUE(alertFaults.isEmpty()) << alertFaults.join(QStringLiteral("\n  ")).toStdString();
     alert->okButton()->click();
 
+    // Mid-hand, the action bar adds the raise slider and its caption.
+    view->selectPage(DashboardPage::poker);
+    settlePage(DashboardPage::poker);
+    ASSERT_TRUE(poker);
+    poker->deal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poker->game().canRaise(); }, 10000));
+    for (const Look& look : looks) {
+        DelegateFixture::defaults.setValue(DashboardTitlebarControls::kSportThemeKey, look.sport);
+        window.resize(look.size);
+        check(look.name, DashboardPage::poker);
+    }
+
     // Signed out, the account panel holds the sign-in form and its rules.
     view->selectPage(DashboardPage::cockpit);
     store->signOut();

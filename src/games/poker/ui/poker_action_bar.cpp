@@ -5,6 +5,7 @@
 #include "games/poker/ui/poker_style.h"
 #include "platform/points_text.h"
 #include "platform/ui/colored_label.h"
+#include "platform/ui/fitting_label.h"
 #include "platform/colors/theme_colors.h"
 
 #include <QHBoxLayout>
@@ -38,14 +39,21 @@ PokerActionBar::PokerActionBar(PokerGame& game, std::function<bool()> canDeal, s
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
 
+    // 175 wide, giving way a little when the window is at its narrowest and
+    // the raise slider is shown; the hand's name shrinks to fit.
     auto* hand = new QWidget(this);
-    hand->setFixedWidth(175);
+    hand->setMinimumWidth(140);
+    hand->setMaximumWidth(175);
+    hand->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* handColumn = new QVBoxLayout(hand);
     handColumn->setContentsMargins(0, 0, 0, 0);
     handColumn->setSpacing(3);
     handColumn->addWidget(
         coloredLabel(QStringLiteral("当前牌力 / Hand"), PokerStyle::font(10, QFont::DemiBold), white(0.48), hand));
-    m_strength = coloredLabel(QString(), PokerStyle::font(15, QFont::Bold), Qt::white, hand);
+    m_strength = new FittingLabel(hand);
+    m_strength->setFont(PokerStyle::font(15, QFont::Bold));
+    m_strength->setTextColor(Qt::white);
+    m_strength->setMinimumScaleFactor(0.72);
     m_insight = coloredLabel(QString(), PokerStyle::font(10), white(0.52), hand);
     handColumn->addWidget(m_strength);
     handColumn->addWidget(m_insight);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class FittingLabel;
 class PokerActionButton;
 class PokerGame;
 class QLabel;
@@ -35,6 +36,7 @@ public:
     PokerActionButton* raiseButton() const { return m_raise; }
     PokerActionButton* dealButton() const { return m_deal; }
     QSlider* raiseSlider() const { return m_slider; }
+    FittingLabel* strengthLabel() const { return m_strength; }
     QLabel* raiseCaption() const { return m_raiseCaption; }
     QWidget* raiseColumn() const { return m_raiseColumn; }
 
@@ -51,7 +53,7 @@ private:
     PokerGame& m_game;
     std::function<bool()> m_canDeal;
     std::function<void()> m_onDeal;
-    QLabel* m_strength;
+    FittingLabel* m_strength;
     QLabel* m_insight;
     QWidget* m_raiseColumn;
     QLabel* m_raiseCaption;

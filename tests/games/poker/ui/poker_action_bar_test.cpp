@@ -1,10 +1,13 @@
 #include "games/poker/ui/poker_action_bar.h"
 #include "games/poker/ui/poker_action_button.h"
 #include "games/poker/ui/poker_keyboard_shortcuts.h"
+#include "platform/ui/fitting_label.h"
 
 #include "games/poker/poker_card_fixtures.h"
+#include "games/poker/poker_evaluator.h"
 #include "games/poker/poker_table_fixture.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
@@ -142,6 +145,21 @@ TEST_F(PokerKeyboardTest, LettersActOnTheUsersTurnOnly) {
     if (game.canPlayerAct()) {
         press(Qt::Key_F);
         EXPECT_TRUE(game.players()[0].folded);
+    }
+}
+
+TEST_F(PokerActionBarTest, EveryHandsNameFitsWhenTheBarIsAtItsNarrowest) {
+    deal();
+    ASSERT_FALSE(bar.raiseColumn()->isHidden());
+    bar.resize(bar.minimumSizeHint().width(), 70);
+    bar.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    FittingLabel* name = bar.strengthLabel();
+    for (const QString& text : handTypeNames()) {
+        name->setText(text);
+        const QFont fitted = name->fittedFont();
+        EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance(text), name->width()) << text.toStdString();
+        EXPECT_GE(fitted.pixelSize(), name->font().pixelSize() * 0.72 - 0.5) << text.toStdString();
     }
 }
 
