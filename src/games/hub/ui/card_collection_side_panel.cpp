@@ -39,14 +39,7 @@ CardCollectionSidePanel::CardCollectionSidePanel(DunmereGameHubStore& store, Com
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
 
-    auto* heading = new QVBoxLayout;
-    heading->setSpacing(3);
-    heading->addWidget(new GameHubTextBlock(cardCollectionTitle(kind), GameHubStyle::font(TextStyle::title2, QFont::Bold),
-                                            primary(0.85), 2, content));
-    m_offlineNote = new GameHubTextBlock({}, GameHubStyle::font(TextStyle::caption), secondary(), 3, content);
-    heading->addWidget(m_offlineNote);
-    column->addLayout(heading);
-    column->addWidget(gameHubDivider(Qt::Horizontal, content));
+    m_offlineNote = addGameHubPanelHeading(*column, cardCollectionTitle(kind), {}, content);
 
     auto* counters = new QVBoxLayout;
     counters->setSpacing(11);

@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -134,6 +135,19 @@ void GameHubButton::paintEvent(QPaintEvent*) {
 
 QWidget* gameHubDivider(Qt::Orientation orientation, QWidget* parent) {
     return new HairlineDivider(themeColor(ColorRole::separator), orientation, parent);
+}
+
+GameHubTextBlock* addGameHubPanelHeading(QVBoxLayout& column, const QString& title, const QString& caption,
+                                         QWidget* parent) {
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(3);
+    heading->addWidget(
+        new GameHubTextBlock(title, GameHubStyle::font(TextStyle::title2, QFont::Bold), primary(0.85), 2, parent));
+    auto* captionBlock = new GameHubTextBlock(caption, GameHubStyle::font(TextStyle::caption), secondary(), 3, parent);
+    heading->addWidget(captionBlock);
+    column.addLayout(heading);
+    column.addWidget(gameHubDivider(Qt::Horizontal, parent));
+    return captionBlock;
 }
 
 // MARK: - GameHubTextBlock

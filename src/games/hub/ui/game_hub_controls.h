@@ -6,7 +6,9 @@
 #include <QMarginsF>
 #include <QWidget>
 
+class GameHubTextBlock;
 class ProgressMark;
+class QVBoxLayout;
 class ScoreTile;
 
 // The small building blocks that the spider and card collection pages share
@@ -14,6 +16,11 @@ class ScoreTile;
 
 // A hairline divider in the desktop's separator colour.
 QWidget* gameHubDivider(Qt::Orientation orientation, QWidget* parent);
+
+// Adds a side panel's heading to its `column`: the title (up to two lines)
+// over a caption (up to three), then a divider. Returns the caption.
+GameHubTextBlock* addGameHubPanelHeading(QVBoxLayout& column, const QString& title, const QString& caption,
+                                         QWidget* parent);
 
 // A push button with a symbol before its label, centred in the width it is
 // given: bordered (a plain raised face) or prominent (filled with its tint).

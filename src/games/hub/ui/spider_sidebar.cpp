@@ -40,15 +40,8 @@ SpiderSidebar::SpiderSidebar(DunmereGameHubStore& store, QWidget* parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
 
-    auto* header = new QVBoxLayout;
-    header->setSpacing(3);
-    header->addWidget(new GameHubTextBlock(QStringLiteral("蜘蛛纸牌 / Spider Solitaire"),
-                                           GameHubStyle::font(TextStyle::title2, QFont::Bold), primary(0.85), 2, this));
-    header->addWidget(
-        new GameHubTextBlock(QStringLiteral("四花色 · 困难模式 · 开局与撤销使用同一积分档位 / Four suits · Expert mode"),
-                             GameHubStyle::font(TextStyle::caption), secondary(), 3, this));
-    column->addLayout(header);
-    column->addWidget(gameHubDivider(Qt::Horizontal, this));
+    addGameHubPanelHeading(*column, QStringLiteral("蜘蛛纸牌 / Spider Solitaire"),
+                           QStringLiteral("四花色 · 困难模式 · 开局与撤销使用同一积分档位 / Four suits · Expert mode"), this);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
