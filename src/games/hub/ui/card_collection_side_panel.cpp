@@ -8,6 +8,7 @@
 #include "games/hub/ui/game_hub_style.h"
 #include "platform/points_text.h"
 #include "platform/ui/score_tile.h"
+#include "platform/ui/text_block.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -135,13 +136,13 @@ CardDrawBanner::CardDrawBanner(CardCollectionKind kind, const ResourceBundle& bu
     row->addWidget(m_image);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_outcome = new GameHubTextBlock({}, GameHubStyle::font(TextStyle::caption, QFont::DemiBold), spiderGold(), 1, this);
-    m_title = new GameHubTextBlock({}, GameHubStyle::font(TextStyle::headline), primary(0.85), 2, this);
+    m_outcome = new TextBlock({}, GameHubStyle::font(TextStyle::caption, QFont::DemiBold), spiderGold(), 1, this);
+    m_title = new TextBlock({}, GameHubStyle::font(TextStyle::headline), primary(0.85), 2, this);
     texts->addWidget(m_outcome);
     texts->addWidget(m_title);
     row->addLayout(texts, 1);
     column->addLayout(row);
-    m_copiesLine = new GameHubTextBlock({}, GameHubStyle::font(TextStyle::caption), secondary(), 3, this);
+    m_copiesLine = new TextBlock({}, GameHubStyle::font(TextStyle::caption), secondary(), 3, this);
     column->addWidget(m_copiesLine);
 }
 

@@ -9,10 +9,10 @@ class CardDrawBanner;
 class CommunityAccountStore;
 class DunmereGameHubStore;
 class GameHubButton;
-class GameHubTextBlock;
 class QCheckBox;
 class ResourceBundle;
 class ScoreTile;
+class TextBlock;
 
 // The side panel of a card collection page: the title and the offline note,
 // the collection's counters, the owned-only switch, sign in, sync and draw,
@@ -32,7 +32,7 @@ public:
     // What a draw costs: the status's price, else 1000.
     qint64 drawCost() const;
 
-    GameHubTextBlock* offlineNote() const { return m_offlineNote; }
+    TextBlock* offlineNote() const { return m_offlineNote; }
     ScoreTile* collectedCell() const { return m_collected; }
     ScoreTile* copiesCell() const { return m_copies; }
     ScoreTile* todayCell() const { return m_today; }
@@ -50,7 +50,7 @@ private:
     DunmereGameHubStore& m_store;
     CommunityAccountStore& m_account;
     CardCollectionKind m_kind;
-    GameHubTextBlock* m_offlineNote;
+    TextBlock* m_offlineNote;
     ScoreTile* m_collected;
     ScoreTile* m_copies;
     ScoreTile* m_today;
@@ -73,9 +73,9 @@ public:
     void display(const CardDrawResult& draw, const CollectibleCard& card);
 
     BundledCardImage* image() const { return m_image; }
-    GameHubTextBlock* outcomeLine() const { return m_outcome; }
-    GameHubTextBlock* titleLine() const { return m_title; }
-    GameHubTextBlock* copiesLine() const { return m_copiesLine; }
+    TextBlock* outcomeLine() const { return m_outcome; }
+    TextBlock* titleLine() const { return m_title; }
+    TextBlock* copiesLine() const { return m_copiesLine; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -83,7 +83,7 @@ protected:
 private:
     CardCollectionKind m_kind;
     BundledCardImage* m_image;
-    GameHubTextBlock* m_outcome;
-    GameHubTextBlock* m_title;
-    GameHubTextBlock* m_copiesLine;
+    TextBlock* m_outcome;
+    TextBlock* m_title;
+    TextBlock* m_copiesLine;
 };

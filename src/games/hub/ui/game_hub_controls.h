@@ -6,10 +6,10 @@
 #include <QMarginsF>
 #include <QWidget>
 
-class GameHubTextBlock;
 class ProgressMark;
 class QVBoxLayout;
 class ScoreTile;
+class TextBlock;
 
 // The small building blocks that the spider and card collection pages share
 // (pictograms and dividers come from platform/ui/symbol_view.h).
@@ -19,7 +19,7 @@ QWidget* gameHubDivider(Qt::Orientation orientation, QWidget* parent);
 
 // Adds a side panel's heading to its `column`: the title (up to two lines)
 // over a caption (up to three), then a divider. Returns the caption.
-GameHubTextBlock* addGameHubPanelHeading(QVBoxLayout& column, const QString& title, const QString& caption,
+TextBlock* addGameHubPanelHeading(QVBoxLayout& column, const QString& title, const QString& caption,
                                          QWidget* parent);
 
 // A push button with a symbol before its label, centred in the width it is
@@ -63,51 +63,6 @@ private:
     QMarginsF m_padding{8, 4, 8, 4};
     bool m_busy = false;
     ProgressMark* m_progress = nullptr;
-};
-
-// Wrapped text of at most `maxLines` lines (the last one shortened with an
-// ellipsis when more would follow), optionally after a symbol the height of
-// its first line, optionally on a rounded fill with padding.
-class GameHubTextBlock final : public QWidget {
-    Q_OBJECT
-public:
-    GameHubTextBlock(QString text, QFont font, QColor color, int maxLines = 1, QWidget* parent = nullptr);
-
-    QString text() const { return m_text; }
-    QColor color() const { return m_color; }
-    QFont textFont() const { return m_font; }
-    QString symbol() const { return m_symbol; }
-    void setText(const QString& text);
-    void setColor(const QColor& color);
-    void setSymbol(const QString& symbol, const QColor& color, double spacing);
-    void setCentered(bool centered);
-    void setBackground(const QColor& fill, double cornerRadius, double padding);
-    // The lines as laid out in `width`, after wrapping and shortening.
-    QStringList lines(double width) const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    double symbolSide() const;
-    double textWidth(double width) const;
-
-    QString m_text;
-    QFont m_font;
-    QColor m_color;
-    int m_maxLines;
-    QString m_symbol;
-    QColor m_symbolColor;
-    double m_symbolSpacing = 0;
-    bool m_centered = false;
-    QColor m_fill = Qt::transparent;
-    double m_cornerRadius = 0;
-    double m_padding = 0;
 };
 
 // A caption over a bold value, as the pages' statistics show them: a score

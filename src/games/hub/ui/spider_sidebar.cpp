@@ -7,6 +7,7 @@
 #include "platform/points_text.h"
 #include "platform/ui/score_tile.h"
 #include "platform/ui/symbols.h"
+#include "platform/ui/text_block.h"
 
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -64,7 +65,7 @@ SpiderSidebar::SpiderSidebar(DunmereGameHubStore& store, QWidget* parent)
 
     m_noticeDivider = gameHubDivider(Qt::Horizontal, this);
     column->addWidget(m_noticeDivider);
-    m_notice = new GameHubTextBlock({}, GameHubStyle::font(TextStyle::caption, QFont::Medium), primary(0.85), 5, this);
+    m_notice = new TextBlock({}, GameHubStyle::font(TextStyle::caption, QFont::Medium), primary(0.85), 5, this);
     m_notice->setSymbol(QStringLiteral("info.circle.fill"), spiderGold(), 9);
     m_notice->setBackground(spiderGold(0.12), 9, 12);
     column->addWidget(m_notice);

@@ -6,9 +6,9 @@
 #include <QWidget>
 
 class DunmereGameHubStore;
-class GameHubTextBlock;
 class SpiderDailyWinsPanel;
 class SpiderToolbar;
+class TextBlock;
 
 // The spider page's right column: the title, the statistics, today's wins,
 // the controls and the store's notice.
@@ -26,7 +26,7 @@ public:
     SpiderDailyWinsPanel* dailyWins() const { return m_dailyWins; }
     SpiderToolbar* toolbar() const { return m_toolbar; }
     // The notice line; hidden (with its divider) while there is no notice.
-    GameHubTextBlock* noticeLine() const { return m_notice; }
+    TextBlock* noticeLine() const { return m_notice; }
     QWidget* noticeDivider() const { return m_noticeDivider; }
 
 private:
@@ -35,7 +35,7 @@ private:
     SpiderDailyWinsPanel* m_dailyWins;
     SpiderToolbar* m_toolbar;
     QWidget* m_noticeDivider;
-    GameHubTextBlock* m_notice;
+    TextBlock* m_notice;
 };
 
 // Today's wins against the daily limit: what remains, a bar of the wins so

@@ -6,6 +6,7 @@
 #include "games/hub/ui/game_hub_style.h"
 #include "games/hub/ui/spider_page_values.h"
 #include "platform/ui/symbol_view.h"
+#include "platform/ui/text_block.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -20,8 +21,8 @@ constexpr double kRadius = 18;
 // Room for the shadow around the card.
 constexpr int kShadowRoom = 10;
 
-GameHubTextBlock* centeredText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* block = new GameHubTextBlock(text, font, color, 3, parent);
+TextBlock* centeredText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* block = new TextBlock(text, font, color, 3, parent);
     block->setCentered(true);
     return block;
 }

@@ -7,7 +7,7 @@
 class CommunityAccountStore;
 class DunmereGameHubStore;
 class GameHubButton;
-class GameHubTextBlock;
+class TextBlock;
 
 // The card the spider page shows while there is no game: the title, the
 // stake and the reward, today's wins, and the start button, or the sign-in
@@ -21,8 +21,8 @@ public:
 
     void refresh();
 
-    GameHubTextBlock* stakeLine() const { return m_stakeLine; }
-    GameHubTextBlock* dailyLine() const { return m_dailyLine; }
+    TextBlock* stakeLine() const { return m_stakeLine; }
+    TextBlock* dailyLine() const { return m_dailyLine; }
     GameHubButton* startButton() const { return m_start; }
     GameHubButton* signInButton() const { return m_signIn; }
 
@@ -32,8 +32,8 @@ protected:
 private:
     DunmereGameHubStore& m_store;
     CommunityAccountStore& m_account;
-    GameHubTextBlock* m_stakeLine;
-    GameHubTextBlock* m_dailyLine;
+    TextBlock* m_stakeLine;
+    TextBlock* m_dailyLine;
     GameHubButton* m_start;
     GameHubButton* m_signIn;
 };

@@ -2,6 +2,7 @@
 
 #include "games/poker/poker_game.h"
 #include "games/poker/ui/poker_icon_label.h"
+#include "platform/ui/text_block.h"
 #include "games/poker/ui/poker_prominent_button.h"
 #include "games/poker/ui/poker_style.h"
 #include "platform/points_text.h"
@@ -57,8 +58,8 @@ PokerResultOverlay::PokerResultOverlay(PokerResultInputs inputs, std::function<v
     m_pot->setWordWrap(true);
     column->addWidget(m_pot);
 
-    m_error = new PokerIconLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(),
-                                 PokerStyle::font(11, QFont::DemiBold), themeColor(ColorRole::orange), card());
+    m_error = pokerIconLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(),
+                         PokerStyle::font(11, QFont::DemiBold), themeColor(ColorRole::orange), 3, card());
     m_error->setCentered(true);
     column->addWidget(m_error);
     m_retry = new PokerProminentButton(QStringLiteral("arrow.clockwise"), QStringLiteral("重试结算 / Retry"),

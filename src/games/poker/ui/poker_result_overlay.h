@@ -7,10 +7,10 @@
 #include <functional>
 #include <optional>
 
-class PokerIconLabel;
 class PokerProminentButton;
 class PokerSpinner;
 class QLabel;
+class TextBlock;
 
 // What the page shows of a hand that has ended.
 struct PokerResultInputs {
@@ -49,7 +49,7 @@ private:
     QLabel* m_title;
     QLabel* m_handType;
     QLabel* m_pot;
-    PokerIconLabel* m_error;
+    TextBlock* m_error;
     PokerProminentButton* m_retry;
     QWidget* m_syncing;
     PokerSpinner* m_spinner;

@@ -6,6 +6,7 @@
 #include "games/poker/ui/poker_icon_label.h"
 #include "games/poker/ui/poker_style.h"
 #include "platform/ui/symbols.h"
+#include "platform/ui/text_block.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -108,8 +109,8 @@ PokerSidePanel::PokerSidePanel(PokerGame& game, QWidget* parent) : QWidget(paren
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
 
-    column->addWidget(new PokerIconLabel(QStringLiteral("list.bullet.rectangle"), QStringLiteral("牌局记录 / Hand Log"),
-                                         PokerStyle::font(13, QFont::Bold), Qt::white, this));
+    column->addWidget(pokerIconLabel(QStringLiteral("list.bullet.rectangle"), QStringLiteral("牌局记录 / Hand Log"),
+                                 PokerStyle::font(13, QFont::Bold), Qt::white, 2, this));
 
     m_log = new PokerLogView(game, this);
     m_logArea = new QScrollArea(this);
@@ -142,7 +143,7 @@ PokerSidePanel::PokerSidePanel(PokerGame& game, QWidget* parent) : QWidget(paren
 
     m_tipDivider = divider(this);
     column->addWidget(m_tipDivider);
-    m_tip = new PokerIconLabel(QStringLiteral("lightbulb.fill"), QString(), PokerStyle::font(9), white(0.55), this);
+    m_tip = pokerIconLabel(QStringLiteral("lightbulb.fill"), QString(), PokerStyle::font(9), white(0.55), 6, this);
     column->addWidget(m_tip);
 
     connect(&m_game, &PokerGame::changed, this, &PokerSidePanel::refresh);

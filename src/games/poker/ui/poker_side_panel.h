@@ -4,10 +4,10 @@
 
 class PokerAnimatedValue;
 class PokerGame;
-class PokerIconLabel;
 class PokerLogView;
 class QAbstractButton;
 class QScrollArea;
+class TextBlock;
 
 // The column beside the table: the log of the current hand (scrolled to
 // the newest entry as entries come), the hand ranks the user can fold open,
@@ -22,7 +22,7 @@ public:
 
     QAbstractButton* ranksSwitch() const { return m_ranksSwitch; }
     QWidget* ranksList() const { return m_ranks; }
-    PokerIconLabel* tipLabel() const { return m_tip; }
+    TextBlock* tipLabel() const { return m_tip; }
     QWidget* tipDivider() const { return m_tipDivider; }
     PokerLogView* logView() const { return m_log; }
     QScrollArea* logArea() const { return m_logArea; }
@@ -47,7 +47,7 @@ private:
     PokerAnimatedValue* m_chevron;
     QWidget* m_ranks;
     QWidget* m_tipDivider;
-    PokerIconLabel* m_tip;
+    TextBlock* m_tip;
     size_t m_shownEntries = 0;
     bool m_scrollPending = false;
 };

@@ -8,6 +8,7 @@
 #include "games/hub/ui/dunmere_card_collection_view.h"
 #include "games/hub/ui/game_hub_controls.h"
 #include "platform/ui/score_tile.h"
+#include "platform/ui/text_block.h"
 
 #include <QCheckBox>
 #include <QLocale>

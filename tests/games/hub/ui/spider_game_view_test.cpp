@@ -9,6 +9,7 @@
 #include "games/hub/ui/spider_top_bar.h"
 #include "games/hub/ui/victory_celebration_view.h"
 #include "platform/ui/score_tile.h"
+#include "platform/ui/text_block.h"
 
 #include <QComboBox>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
-#include "games/poker/ui/poker_icon_label.h"
 #include "games/poker/ui/poker_prominent_button.h"
 #include "games/poker/ui/poker_result_overlay.h"
 #include "games/poker/ui/poker_side_panel.h"
+#include "platform/ui/text_block.h"
 
 #include "games/poker/poker_table_fixture.h"
 #include "poker_render.h"
