@@ -34,12 +34,14 @@ CommunityGiftNoticeAlert::CommunityGiftNoticeAlert(QWidget* parent) : QDialog(pa
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     stack->addSpacing(4);
     stack->addWidget(buttons);
-    setFixedWidth(kWidth);
+    setText(QString());
 }
 
 QString CommunityGiftNoticeAlert::text() const { return m_message->text(); }
 
 void CommunityGiftNoticeAlert::setText(const QString& text) {
     m_message->setText(text);
-    adjustSize();
+    // Exactly as tall as its lines need at its width, like any alert: there
+    // is nothing to gain by resizing it.
+    setFixedSize(kWidth, layout()->totalHeightForWidth(kWidth));
 }
