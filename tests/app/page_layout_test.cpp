@@ -106,7 +106,13 @@ protected:
         case DashboardPage::community: {
             board = new CommunityMessageStore(*store, *AccountStoreFixture::defaults, newAPI(),
                                               [] { return QDateTime::currentDateTimeUtc(); });
-            return new CommunityView(*store, board, *AccountStoreFixture::defaults, {}, parent);
+            // On the dashboard's settings, so it follows the theme switch.
+            auto* page = new CommunityView(*store, board, DelegateFixture::defaults, {}, parent);
+            // Filled forms: Send Gift and Post are enabled, so their labels
+            // are judged too.
+            page->state().setGiftRecipient(kLongNickname);
+            page->state().setDraft(kUnbrokenPost);
+            return page;
         }
         case DashboardPage::poker:
             if (!poker)

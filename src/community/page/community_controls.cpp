@@ -80,12 +80,14 @@ CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, Q
                                styleSheetColor(withOpacity(palette.secondaryText(), 0.7))));
         break;
     case Style::prominent:
-        m_symbolColor = Qt::white;
-        setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+        // White reads on the sport theme's red but not on the desktop's blue.
+        m_symbolColor = labelOn(tint);
+        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                                      " border-radius: 6px; padding: 4px 11px; }"
-                                     "QPushButton:pressed { background: %2; }"
-                                     "QPushButton:disabled { color: rgba(255, 255, 255, 0.75); background: %3; }")
-                          .arg(styleSheetColor(tint), styleSheetColor(tint.darker(118)), styleSheetColor(withOpacity(tint, 0.4))));
+                                     "QPushButton:pressed { background: %3; }"
+                                     "QPushButton:disabled { color: %4; background: %5; }")
+                          .arg(styleSheetColor(m_symbolColor), styleSheetColor(tint), styleSheetColor(tint.darker(118)),
+                               styleSheetColor(withOpacity(m_symbolColor, 0.75)), styleSheetColor(withOpacity(tint, 0.4))));
         break;
     case Style::borderless:
         m_symbolColor = tint;
