@@ -142,84 +142,113 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The dashboard window over this machine and these pages, shown.
+    struct Dashboard {
+        std::unique_ptr<AppDelegate> delegate;
+        std::unique_ptr<DashboardWindow> window;
+        DashboardView* view = nullptr;
+        QSize defaultSize;
+    };
+    Dashboard openDashboard() {
+        Dashboard d;
+        d.delegate = makeDelegate(true);
+        AppState& machine = d.delegate->makeAppState();
+        d.window = std::make_unique<DashboardWindow>(DelegateFixture::defaults);
+        d.window->setTitlebarAccessory(new DashboardTitlebarControls(DelegateFixture::defaults));
+        d.view = new DashboardView(machine, DelegateFixture::defaults,
+                                   [this](DashboardPage page, std::function<void()> open, QWidget* parent) {
+                                       return buildPage(page, std::move(open), parent);
+                                   });
+        d.window->setContentView(d.view);
+        d.window->show();
+        d.defaultSize = d.window->size();
+        return d;
+    }
+
+    void setLook(Dashboard& d, bool sport, bool minimum) {
+        DelegateFixture::defaults.setValue(DashboardTitlebarControls::kSportThemeKey, sport);
+        d.window->resize(minimum ? d.window->minimumSize() : d.defaultSize);
+    }
+
+    void expectFits(Dashboard& d, DashboardPage page, const std::string& look) {
+        d.view->selectPage(page);
+        settlePage(page);
+        const QStringList faults = LayoutProbe(d.window.get()).faults();
+        EXPECT_TRUE(faults.isEmpty()) << look << ", " << dashboardPageInfo(page).title.toStdString() << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+
     QPointer<CommunityMessageStore> board;
     std::unique_ptr<PokerPageController> poker;
 };
 
-TEST_F(PageLayoutTest, EveryPageFitsInBothThemesAtBothSizes) {
-    auto delegate = makeDelegate(true);
-    AppState& machine = delegate->makeAppState();
-    DashboardWindow window(DelegateFixture::defaults);
-    window.setTitlebarAccessory(new DashboardTitlebarControls(DelegateFixture::defaults));
-    auto* view = new DashboardView(machine, DelegateFixture::defaults,
-                                   [this](DashboardPage page, std::function<void()> open, QWidget* parent) {
-                                       return buildPage(page, std::move(open), parent);
-                                   });
-    window.setContentView(view);
-    window.show();
-    const QSize defaultSize = window.size();
-    const QSize minimumSize = window.minimumSize();
-    EXPECT_EQ(minimumSize, QSize(1040, 654));
+// One look of the window: a theme at the default or the minimum size. Each
+// is its own test, so the looks are checked side by side.
+struct Look {
+    bool sport;
+    bool minimum;
+};
 
-    struct Look {
-        const char* name;
-        bool sport;
-        QSize size;
-    };
-    const Look looks[] = {{"normal, default size", false, defaultSize},
-                          {"normal, minimum size", false, minimumSize},
-                          {"sport, default size", true, defaultSize},
-                          {"sport, minimum size", true, minimumSize}};
-    const auto check = [&](const char* lookName, DashboardPage page) {
-        view->selectPage(page);
-        settlePage(page);
-        const QStringList faults = LayoutProbe(&window).faults();
-        EXPECT_TRUE(faults.isEmpty()) << lookName << ", " << dashboardPageInfo(page).title.toStdString() << ":\n  "
-                                      << faults.join(QStringLiteral("\n  ")).toStdString();
-    };
-    for (const Look& look : looks) {
-        DelegateFixture::defaults.setValue(DashboardTitlebarControls::kSportThemeKey, look.sport);
-        window.resize(look.size);
-        for (DashboardPage page : kAllDashboardPages) check(look.name, page);
+std::string lookName(const Look& look) {
+    return std::string(look.sport ? "Sport" : "Normal") + (look.minimum ? "AtMinimumSize" : "AtDefaultSize");
+}
+
+void PrintTo(const Look& look, std::ostream* out) { *out << lookName(look); }
+
+class EveryPageInEveryLook : public PageLayoutTest, public ::testing::WithParamInterface<Look> {};
+
+TEST_P(EveryPageInEveryLook, FitsTheWindow) {
+    Dashboard d = openDashboard();
+    EXPECT_EQ(d.window->minimumSize(), QSize(1040, 654));
+    setLook(d, GetParam().sport, GetParam().minimum);
+    for (DashboardPage page : kAllDashboardPages) expectFits(d, page, lookName(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, EveryPageInEveryLook,
+                         ::testing::Values(Look{false, false}, Look{false, true}, Look{true, false}, Look{true, true}),
+                         [](const ::testing::TestParamInfo<Look>& info) { return lookName(info.param); });
+
+// Signed out, the account panel holds the sign-in form and its rules.
+TEST_F(PageLayoutTest, SignedOutCommunityFitsTheMinimumWindow) {
+    store->signOut();
+    Dashboard d = openDashboard();
+    for (bool sport : {false, true}) {
+        setLook(d, sport, true);
+        expectFits(d, DashboardPage::community, sport ? "sport" : "normal");
     }
+}
 
-    // A gift from a user whose name has no spaces: its alert breaks the name
-    // rather than growing wider than the window.
+// A gift from a user whose name has no spaces: its alert breaks the name
+// rather than growing wider than the window.
+TEST_F(PageLayoutTest, GiftAlertOfAnUnbrokenNameStaysWithinTheWindow) {
+    Dashboard d = openDashboard();
     FakeAccount& giver = state().createAccount(QStringLiteral("giver"), QStringLiteral("password1"));
     giver.nickname = QString(120, QLatin1Char('N'));
     state().book(serverAccount(), QStringLiteral("gift_points_received"), 9999999999, giver.nickname);
     awaitDone([&](auto done) { store->refreshGiftHistory(done); });
-    view->selectPage(DashboardPage::community);
+    d.view->selectPage(DashboardPage::community);
     settlePage(DashboardPage::community);
     CommunityGiftNoticeAlert* alert = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (alert = window.findChild<CommunityGiftNoticeAlert*>()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (alert = d.window->findChild<CommunityGiftNoticeAlert*>()); }, 5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(alert->text().contains(giver.nickname));
-    EXPECT_LE(alert->width(), minimumSize.width());
-    const QStringList alertFaults = LayoutProbe(alert).faults();
-    EXPECT_TRUE(alertFaults.isEmpty()) << alertFaults.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_LE(alert->width(), d.window->minimumSize().width());
+    const QStringList faults = LayoutProbe(alert).faults();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
     alert->okButton()->click();
+}
 
-    // Mid-hand, the action bar adds the raise slider and its caption.
-    view->selectPage(DashboardPage::poker);
+// Mid-hand, the poker action bar adds the raise slider and its caption.
+TEST_F(PageLayoutTest, PokerMidHandFitsEveryLook) {
+    Dashboard d = openDashboard();
+    d.view->selectPage(DashboardPage::poker);
     settlePage(DashboardPage::poker);
     ASSERT_TRUE(poker);
     poker->deal();
     ASSERT_TRUE(QTest::qWaitFor([&] { return poker->game().canRaise(); }, 10000));
-    for (const Look& look : looks) {
-        DelegateFixture::defaults.setValue(DashboardTitlebarControls::kSportThemeKey, look.sport);
-        window.resize(look.size);
-        check(look.name, DashboardPage::poker);
-    }
-
-    // Signed out, the account panel holds the sign-in form and its rules.
-    view->selectPage(DashboardPage::cockpit);
-    store->signOut();
-    for (const Look& look : looks) {
-        if (look.size != minimumSize) continue;
-        DelegateFixture::defaults.setValue(DashboardTitlebarControls::kSportThemeKey, look.sport);
-        window.resize(look.size);
-        check(look.name, DashboardPage::community);
+    for (const Look& look : {Look{false, false}, Look{false, true}, Look{true, false}, Look{true, true}}) {
+        setLook(d, look.sport, look.minimum);
+        expectFits(d, DashboardPage::poker, lookName(look));
     }
 }
 
