@@ -125,12 +125,7 @@ private:
         const QSizeF badge(QFontMetricsF(rank).horizontalAdvance(number) + 2 * m.rankPaddingX,
                            lineHeight(rank) + 2 * m.rankPaddingY);
         const QRectF badgeRect(x, y + (h - badge.height()) / 2, badge.width(), badge.height());
-        p.setPen(Qt::NoPen);
-        p.setBrush(palette.ink);
-        p.drawPath(roundedRect(badgeRect, 3));
-        p.setFont(rank);
-        p.setPen(Qt::white);
-        p.drawText(badgeRect, Qt::AlignCenter, number);
+        inkBadge(badgeRect, number, rank);
 
         const double icon = m.groupIconFontSize * kSymbolToFont;
         constexpr double spacing = 8;
@@ -242,14 +237,19 @@ private:
         const QFont f = shuihuFont(m.copiesFontSize, QFont::Black, Design::monospaced);
         const QString text = u"×"_s + QString::number(copies);
         const QSizeF size(QFontMetricsF(f).horizontalAdvance(text) + 2 * m.copiesPaddingX, lineHeight(f) + 6);
-        const QRectF badge(card.right() - m.copiesInset - size.width(), card.bottom() - m.copiesInset - size.height(),
-                           size.width(), size.height());
+        inkBadge(QRectF(card.right() - m.copiesInset - size.width(), card.bottom() - m.copiesInset - size.height(),
+                        size.width(), size.height()),
+                 text, f);
+    }
+
+    // White text centred on a small rounded tag in the card's ink.
+    void inkBadge(const QRectF& rect, const QString& text, const QFont& font) {
         p.setPen(Qt::NoPen);
         p.setBrush(palette.ink);
-        p.drawPath(roundedRect(badge, 3));
-        p.setFont(f);
+        p.drawPath(roundedRect(rect, 3));
+        p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(badge, Qt::AlignCenter, text);
+        p.drawText(rect, Qt::AlignCenter, text);
     }
 
     QPainter& p;
