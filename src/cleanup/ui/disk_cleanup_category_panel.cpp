@@ -5,6 +5,7 @@
 #include "cleanup/ui/disk_cleanup_controls.h"
 #include "cleanup/ui/disk_cleanup_panel.h"
 #include "monitoring/value_texts.h"
+#include "platform/ui/symbol_view.h"
 #include "platform/ui/text_styles.h"
 
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ DiskCleanupCategoryPanel::DiskCleanupCategoryPanel(DiskCleanupCategoryID categor
     riskBadge->setObjectName("riskBadge");
     sizeRow->addWidget(riskBadge, 0, Qt::AlignVCenter);
     m_column->addLayout(sizeRow);
-    m_column->addWidget(new DiskCleanupDivider(palette, Qt::Horizontal, 0, content));
+    m_column->addWidget(new HairlineDivider(palette.panelBorder(), Qt::Horizontal, 0, content));
     refresh();
 }
 

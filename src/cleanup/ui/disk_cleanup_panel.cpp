@@ -21,17 +21,3 @@ void DiskCleanupPanel::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, 10, 10);
 }
 
-DiskCleanupDivider::DiskCleanupDivider(const DiskCleanupPalette& palette, Qt::Orientation orientation, int length,
-                                       QWidget* parent)
-    : QWidget(parent), m_color(palette.panelBorder()) {
-    if (orientation == Qt::Horizontal) {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    } else {
-        setFixedSize(1, length);
-    }
-}
-
-void DiskCleanupDivider::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), m_color);
-}

@@ -24,16 +24,3 @@ private:
     QVBoxLayout* m_content;
 };
 
-// A hairline between blocks: across the full width, or upright at a fixed height.
-class DiskCleanupDivider final : public QWidget {
-    Q_OBJECT
-public:
-    DiskCleanupDivider(const DiskCleanupPalette& palette, Qt::Orientation orientation, int length = 0,
-                       QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QColor m_color;
-};

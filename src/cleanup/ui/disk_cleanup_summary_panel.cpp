@@ -8,6 +8,7 @@
 #include "monitoring/app_state.h"
 #include "monitoring/value_texts.h"
 #include "platform/ui/progress_mark.h"
+#include "platform/ui/symbol_view.h"
 #include "platform/ui/text_styles.h"
 
 #include <QFontDatabase>
@@ -78,7 +79,7 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
     gauges->setSpacing(18);
     m_ring = new DiskUsageRing(DiskCleanupPalette::amber(), palette.textPrimary(), palette.textSecondary(), this);
     gauges->addWidget(m_ring, 0, Qt::AlignVCenter);
-    gauges->addWidget(new DiskCleanupDivider(palette, Qt::Vertical, 96, this), 0, Qt::AlignVCenter);
+    gauges->addWidget(new HairlineDivider(palette.panelBorder(), Qt::Vertical, 96, this), 0, Qt::AlignVCenter);
 
     auto* scanColumn = new QWidget(this);
     scanColumn->setMinimumWidth(210);
@@ -107,7 +108,7 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
     m_scanDetail->setMaximumHeight(QFontMetrics(caption).lineSpacing() * 2 + 2);
     scanLayout->addWidget(m_scanDetail);
     gauges->addWidget(scanColumn, 0, Qt::AlignVCenter);
-    gauges->addWidget(new DiskCleanupDivider(palette, Qt::Vertical, 96, this), 0, Qt::AlignVCenter);
+    gauges->addWidget(new HairlineDivider(palette.panelBorder(), Qt::Vertical, 96, this), 0, Qt::AlignVCenter);
 
     auto* selectedColumn = new QWidget(this);
     selectedColumn->setMinimumWidth(200);
@@ -141,7 +142,7 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
     stack->addLayout(gauges);
 
     // The home folder line.
-    stack->addWidget(new DiskCleanupDivider(palette, Qt::Horizontal, 0, this));
+    stack->addWidget(new HairlineDivider(palette.panelBorder(), Qt::Horizontal, 0, this));
     auto* homeRow = new QHBoxLayout;
     homeRow->setSpacing(8);
     homeRow->addWidget(new DiskCleanupSymbolView(QStringLiteral("folder.fill"), DiskCleanupPalette::accent(), {14, 14},

@@ -36,13 +36,18 @@ void SymbolView::paintEvent(QPaintEvent*) {
 }
 
 HairlineDivider::HairlineDivider(QColor color, Qt::Orientation orientation, QWidget* parent)
+    : HairlineDivider(color, orientation, 0, parent) {}
+
+HairlineDivider::HairlineDivider(QColor color, Qt::Orientation orientation, int length, QWidget* parent)
     : QWidget(parent), m_color(color) {
     if (orientation == Qt::Horizontal) {
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (length > 0) setFixedWidth(length);
     } else {
         setFixedWidth(1);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        if (length > 0) setFixedHeight(length);
     }
 }
 

@@ -30,11 +30,12 @@ private:
 };
 
 // A one-point line in `color`: across the width offered, or upright along
-// the height.
+// the height; exactly `length` long when that is above 0.
 class HairlineDivider final : public QWidget {
     Q_OBJECT
 public:
     HairlineDivider(QColor color, Qt::Orientation orientation, QWidget* parent = nullptr);
+    HairlineDivider(QColor color, Qt::Orientation orientation, int length, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -5,6 +5,7 @@
 #include "games/poker/ui/poker_animated_value.h"
 #include "games/poker/ui/poker_icon_label.h"
 #include "games/poker/ui/poker_style.h"
+#include "platform/ui/symbol_view.h"
 #include "platform/ui/symbols.h"
 #include "platform/ui/text_block.h"
 
@@ -33,13 +34,7 @@ QFont titleFont() { return PokerStyle::font(10, QFont::Bold); }
 QFont detailFont() { return PokerStyle::font(10); }
 
 QWidget* divider(QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, white(0.1));
-    line->setPalette(palette);
-    return line;
+    return new HairlineDivider(white(0.1), Qt::Horizontal, parent);
 }
 
 // "牌型 / Hand Ranks" with the chevron that turns down while the list is open.

@@ -5,6 +5,7 @@
 #include "games/shuihu/shuihu_page_state.h"
 #include "games/shuihu/ui/shuihu_style.h"
 #include "platform/ui/fitted_text.h"
+#include "platform/ui/symbol_view.h"
 #include "platform/ui/symbols.h"
 
 #include <QFontMetricsF>
@@ -46,13 +47,7 @@ QColor progressRed() { return shuihuColor(0.68, 0.08, 0.08); }
 
 // A rule between header tiles: 1 wide and 42 high.
 QWidget* divider(QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setFixedSize(1, 42);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, black(0.14));
-    line->setPalette(palette);
-    return line;
+    return new HairlineDivider(black(0.14), Qt::Vertical, 42, parent);
 }
 
 } // namespace
