@@ -81,13 +81,16 @@ CommunityButton::CommunityButton(Style style, const CommunityPalette& palette, Q
         break;
     case Style::prominent:
         // White reads on the sport theme's red but not on the desktop's blue.
+        // Disabled, the button loses its tint: a faded red on the sport
+        // theme's near-black would still look like a button to press.
         m_symbolColor = labelOn(tint);
         setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                                      " border-radius: 6px; padding: 4px 11px; }"
                                      "QPushButton:pressed { background: %3; }"
                                      "QPushButton:disabled { color: %4; background: %5; }")
                           .arg(styleSheetColor(m_symbolColor), styleSheetColor(tint), styleSheetColor(tint.darker(118)),
-                               styleSheetColor(withOpacity(m_symbolColor, 0.75)), styleSheetColor(withOpacity(tint, 0.4))));
+                               styleSheetColor(withOpacity(palette.secondaryText(), 0.7)),
+                               styleSheetColor(withOpacity(palette.secondaryText(), 0.16))));
         break;
     case Style::borderless:
         m_symbolColor = tint;
