@@ -52,7 +52,10 @@ QFont cockpitSystemFont(int pixelSize, QFont::Weight weight) {
 
 namespace {
 // Blits `image` at `topLeft` but for the clear `hole` (in image pixels):
-// the bands above and below it and the two beside it.
+// the bands above and below it and the two beside it. Each band is the
+// whole image under a clip rectangle, which the raster engine copies row by
+// row; a part of an image drawn from a source rectangle goes through its
+// far slower general path.
 void drawImageAround(QPainter& painter, const QPointF& topLeft, const QImage& image, const QRect& hole) {
     const QRect whole = image.rect();
     const QRect bands[] = {
@@ -61,8 +64,14 @@ void drawImageAround(QPainter& painter, const QPointF& topLeft, const QImage& im
         QRect(whole.left(), hole.top(), hole.left() - whole.left(), hole.height()),
         QRect(hole.right() + 1, hole.top(), whole.right() - hole.right(), hole.height()),
     };
-    for (const QRect& band : bands)
-        if (!band.isEmpty()) painter.drawImage(topLeft + band.topLeft(), image, band);
+    const Qt::ClipOperation operation = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    for (const QRect& band : bands) {
+        if (band.isEmpty()) continue;
+        painter.save();
+        painter.setClipRect(QRectF(band).translated(topLeft), operation);
+        painter.drawImage(topLeft, image);
+        painter.restore();
+    }
 }
 }  // namespace
 
@@ -118,6 +127,62 @@ void paintCached(QPainter& painter, const QRectF& rect, const QString& key,
         blit();
     }
     painter.restore();
+}
+
+namespace {
+// The part of a closed outline on one side of the vertical line at `edge`
+// (the side of larger x when `keepRight`). Points inside keep the winding
+// number they had, so a self-crossing outline fills as before.
+QPolygonF clippedAt(const QPolygonF& outline, double edge, bool keepRight) {
+    QPolygonF part;
+    if (outline.isEmpty()) return part;
+    const auto inside = [&](const QPointF& p) { return keepRight ? p.x() >= edge : p.x() <= edge; };
+    QPointF previous = outline.last();
+    bool previousInside = inside(previous);
+    for (const QPointF& point : outline) {
+        const bool pointInside = inside(point);
+        if (pointInside != previousInside) {
+            const double t = (edge - previous.x()) / (point.x() - previous.x());
+            part.append(QPointF(edge, previous.y() + t * (point.y() - previous.y())));
+        }
+        if (pointInside) part.append(point);
+        previous = point;
+        previousInside = pointInside;
+    }
+    return part;
+}
+}  // namespace
+
+void fillInStrips(QPainter& painter, const QPainterPath& shape, const QBrush& brush) {
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || shape.isEmpty()) {
+        painter.fillPath(shape, brush);
+        return;
+    }
+    // About 300 pixels a strip: at three or four pixels a span even the
+    // densest part of a line stays below the pool's threshold.
+    constexpr int kStripPixels = 300;
+    const QRect pixels = device.mapRect(shape.controlPointRect()).toAlignedRect();
+    const int stripWidth = std::max(3, kStripPixels / std::max(1, pixels.height()));
+    // Curves are flattened twice as finely as Qt's default, which is as
+    // fine as the raster engine flattens them itself.
+    constexpr double kFiner = 2;
+    QList<QPolygonF> outlines = shape.toSubpathPolygons(QTransform::fromScale(kFiner, kFiner));
+    for (QPolygonF& outline : outlines)
+        for (QPointF& point : outline) point /= kFiner;
+    for (int left = pixels.left(); left <= pixels.right(); left += stripWidth) {
+        // Strip edges on whole device pixels, so no pixel is shared by two strips.
+        const double from = left - device.dx(), to = from + stripWidth;
+        QPainterPath part;
+        part.setFillRule(shape.fillRule());
+        for (const QPolygonF& outline : outlines) {
+            const QPolygonF inStrip = clippedAt(clippedAt(outline, from, true), to, false);
+            if (inStrip.size() < 3) continue;
+            part.addPolygon(inStrip);
+            part.closeSubpath();
+        }
+        if (!part.isEmpty()) painter.fillPath(part, brush);
+    }
 }
 
 void paintRoundedCard(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,

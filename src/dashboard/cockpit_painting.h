@@ -2,8 +2,10 @@
 
 #include "dashboard/model/cockpit_theme.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
 
@@ -31,6 +33,14 @@ QFont cockpitSystemFont(int pixelSize, QFont::Weight weight);
 // is a part the image leaves clear, which the blit then skips.
 void paintCached(QPainter& painter, const QRectF& rect, const QString& key,
                  const std::function<void(QPainter&, const QRectF&)>& paint, const QRectF& clearInside = {});
+
+// Fills a shape that changes from paint to paint (a dial's needle, a
+// sparkline) one narrow vertical strip of whole pixels at a time. The raster
+// engine hands a fill of about a hundred spans or more to its thread pool,
+// whatever the clip, and on shapes this small the wake-ups cost several
+// times the fill itself; the part of a shape inside one strip stays below
+// that. Pixels come out as one fill of the whole shape paints them.
+void fillInStrips(QPainter& painter, const QPainterPath& shape, const QBrush& brush);
 
 // A rounded card: `fill` inside, `border` stroked 1 wide just inside the edge.
 void paintRoundedCard(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,

@@ -45,19 +45,26 @@ void DiskHealthScoreGauge::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = ringRect();
 
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colors.track, kLineWidth, Qt::SolidLine, Qt::FlatCap));
-    painter.drawEllipse(ring);
-
+    // The ring changes only with the score, which is a whole number: kept as
+    // an image by score, tint and look (with the overhang of the stroke).
     const double fraction = GaugeGeometry::scoreRingFraction(m_fields.score);
-    if (fraction > 0) {
-        QLinearGradient gradient(ring.topLeft(), ring.bottomRight());
-        gradient.setColorAt(0, withOpacity(m_fields.tint, 0.55));
-        gradient.setColorAt(1, m_fields.tint);
-        painter.setPen(QPen(QBrush(gradient), kLineWidth, Qt::SolidLine, Qt::RoundCap));
-        // From the top, clockwise (Qt counts counter-clockwise in 1/16 degrees).
-        painter.drawArc(ring, 90 * 16, -int(std::lround(fraction * 360 * 16)));
-    }
+    const QRectF frame = ring.adjusted(-kOverhang, -kOverhang, kOverhang, kOverhang);
+    const QString key = QStringLiteral("scoreRing|%1|%2|%3").arg(m_fields.score).arg(m_fields.tint.rgba64()).arg(
+        colors.track.rgba64());
+    paintCached(painter, frame, key, [&](QPainter& p, const QRectF& box) {
+        const QRectF circle = box.adjusted(kOverhang, kOverhang, -kOverhang, -kOverhang);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(colors.track, kLineWidth, Qt::SolidLine, Qt::FlatCap));
+        p.drawEllipse(circle);
+        if (fraction > 0) {
+            QLinearGradient gradient(circle.topLeft(), circle.bottomRight());
+            gradient.setColorAt(0, withOpacity(m_fields.tint, 0.55));
+            gradient.setColorAt(1, m_fields.tint);
+            p.setPen(QPen(QBrush(gradient), kLineWidth, Qt::SolidLine, Qt::RoundCap));
+            // From the top, clockwise (Qt counts counter-clockwise in 1/16 degrees).
+            p.drawArc(circle, 90 * 16, -int(std::lround(fraction * 360 * 16)));
+        }
+    });
 
     QFont scoreFont = cockpitSystemFont(m_fields.compact ? 20 : 23, QFont::Bold);
     QFont outOfFont = cockpitSystemFont(8, QFont::DemiBold);

@@ -6,6 +6,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 
@@ -62,19 +63,21 @@ void SportSummaryGauge::paintDial(QPainter& painter, const QRectF& dial, Cockpit
                     painter.setPen(QPen(colors.track, 7.0, Qt::SolidLine, Qt::RoundCap));
                     painter.drawPath(arcPath(arcRect(box), 1.0));
                 });
+    // The value arc and the needle move at every refresh: filled in strips.
     if (p > 0) {
         QLinearGradient gradient(dial.topLeft(), dial.topRight());
         gradient.setColorAt(0, withOpacity(tint, 0.45));
         gradient.setColorAt(0.5, tint);
         gradient.setColorAt(1, withOpacity(themeColor(ColorRole::paletteRed), 0.95));
-        painter.setPen(QPen(QBrush(gradient), 7.0, Qt::SolidLine, Qt::RoundCap));
-        painter.drawPath(arcPath(arcBox, p));
+        QPainterPathStroker stroker;
+        stroker.setWidth(7.0);
+        stroker.setCapStyle(Qt::RoundCap);
+        fillInStrips(painter, stroker.createStroke(arcPath(arcBox, p)), gradient);
     }
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(tint, progress ? 0.95 : 0.32));
-    painter.drawPath(needlePath(needleRect(dial), p));
+    fillInStrips(painter, needlePath(needleRect(dial), p), withOpacity(tint, progress ? 0.95 : 0.32));
 
+    painter.setPen(Qt::NoPen);
     const QPointF hub = hubCenter(dial);
     const double radius = kHubDiameter / 2;
     painter.setBrush(colors.cardBase);

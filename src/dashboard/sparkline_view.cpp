@@ -50,6 +50,6 @@ void SparklineView::paint(QPainter& painter, const QRectF& box, CockpitTheme the
     QLinearGradient gradient(QPointF(0, 0), QPointF(box.width(), 0));
     gradient.setColorAt(0, withOpacity(tint, 0.55));
     gradient.setColorAt(1, tint);
-    painter.fillPath(lineOutline(points, box.size()), gradient);
+    fillInStrips(painter, lineOutline(points, box.size()), gradient);
     painter.restore();
 }

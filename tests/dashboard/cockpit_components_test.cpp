@@ -10,10 +10,15 @@
 #include "dashboard/summary_pill.h"
 
 #include <QCoreApplication>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -229,4 +234,50 @@ TEST(CockpitComponents, CardHeightFollowsItsTextsAtEveryWidth) {
 
     showDetail(wraps);  // the same width, now two lines
     EXPECT_EQ(gauge->height(), twoLines);
+}
+
+// Moving shapes are filled one narrow strip at a time; the pixels must be
+// those of one fill of the whole shape, wherever it lies on the pixel grid
+// and however its outline crosses itself.
+TEST(CockpitComponents, ShapeFilledInStripsPaintsAsOneFill) {
+    QPainterPath needle(QPointF(40, 6));
+    needle.lineTo(33, 40);
+    needle.lineTo(39, 41);
+    needle.closeSubpath();
+    QPainterPath line(QPointF(2, 20));
+    for (int i = 1; i < 60; ++i) line.lineTo(2 + i * 1.3, 20 + 14 * std::sin(i * 0.9));
+    QPainterPathStroker stroker;
+    stroker.setWidth(2.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    const QPainterPath crossing = stroker.createStroke(line);  // crosses itself at every turn
+    QPainterPath arc(QPointF(10, 40));
+    arc.arcTo(QRectF(10, 6, 68, 68), 180, -130);
+    stroker.setWidth(7);
+    const QPainterPath thick = stroker.createStroke(arc);
+
+    QLinearGradient gradient(QPointF(0, 0), QPointF(90, 0));
+    gradient.setColorAt(0, QColor(200, 30, 30, 110));
+    gradient.setColorAt(1, QColor(30, 30, 200));
+    for (const QPainterPath& shape : {needle, crossing, thick}) {
+        for (const QPointF offset : {QPointF(0, 0), QPointF(3.4, 0.7)}) {
+            QImage whole(100, 60, QImage::Format_ARGB32_Premultiplied), strips = whole;
+            whole.fill(Qt::transparent);
+            strips.fill(Qt::transparent);
+            for (QImage* image : {&whole, &strips}) {
+                QPainter painter(image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(offset);
+                if (image == &whole) painter.fillPath(shape, gradient);
+                else fillInStrips(painter, shape, gradient);
+            }
+            int worst = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb a = whole.pixel(x, y), b = strips.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            EXPECT_LE(worst, 8) << shape.elementCount() << " elements at " << offset.x();
+        }
+    }
 }

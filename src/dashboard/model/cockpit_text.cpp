@@ -14,15 +14,25 @@ namespace {
 
 PaintedTextLog* g_activeLog = nullptr;
 
-// One line of text laid out once for a font. Main thread only, like painting.
-const QStaticText& cachedLine(const QString& text, const QFont& font) {
-    static QCache<QString, QStaticText> cache(1024);
-    const QString key = font.key() + QLatin1Char('\n') + text;
+// The key of the caches below. A font is hashed and compared by what it
+// asks for, which costs far less than spelling out its key.
+struct FontText {
+    QFont font;
+    QString text;
+    bool operator==(const FontText&) const = default;
+};
+size_t qHash(const FontText& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text); }
+
+// One line of text laid out once for a font and a scale of the painter.
+// Main thread only, like painting.
+const QStaticText& cachedLine(const QString& text, const QFont& font, double scale = 1.0) {
+    static QCache<std::pair<FontText, double>, QStaticText> cache(1024);
+    const std::pair<FontText, double> key{{font, text}, scale};
     if (QStaticText* hit = cache.object(key)) return *hit;
     auto* line = new QStaticText(text);
     line->setTextFormat(Qt::PlainText);
     line->setPerformanceHint(QStaticText::AggressiveCaching);
-    line->prepare(QTransform(), font);
+    line->prepare(QTransform::fromScale(scale, scale), font);
     cache.insert(key, line);
     return *cache.object(key);
 }
@@ -60,14 +70,16 @@ bool fits(const QString& text, const QFont& font, double width, int maxLines) {
 // times a frame, and shaping a text afresh costs more than drawing it.
 // Main thread only, like painting.
 double measured(const QFont& font, const QString& text, bool lineHeight) {
-    static QHash<QString, double> cache;
-    QString key = font.key();
-    key += lineHeight ? QLatin1Char('\v') : QLatin1Char('\n');
-    key += text;
-    if (const auto hit = cache.constFind(key); hit != cache.constEnd()) return *hit;
-    if (cache.size() > 4096) cache.clear();  // texts of values come and go
-    const QFontMetricsF metrics(font);
-    return cache.insert(key, lineHeight ? metrics.height() : metrics.horizontalAdvance(text)).value();
+    static QHash<FontText, double> widths;
+    static QHash<QFont, double> heights;
+    if (lineHeight) {
+        if (const auto hit = heights.constFind(font); hit != heights.constEnd()) return *hit;
+        return heights.insert(font, QFontMetricsF(font).height()).value();
+    }
+    const FontText key{font, text};
+    if (const auto hit = widths.constFind(key); hit != widths.constEnd()) return *hit;
+    if (widths.size() > 4096) widths.clear();  // texts of values come and go
+    return widths.insert(key, QFontMetricsF(font).horizontalAdvance(text)).value();
 }
 
 // `text` with its parts on lines of their own when it does not fit on one
@@ -113,6 +125,70 @@ std::optional<RowShare> shareRow(const QString& title, const QFont& titleFont, d
     return RowShare{titleWidth, room - titleWidth};
 }
 
+namespace {
+
+// How a text that does not fit on one line at full size is drawn: the
+// scale it shrinks to and its lines, the last one elided. Kept by font,
+// text, width and layout, since wrapping and fitting shape the text afresh
+// several times. Main thread only, like painting.
+struct TextPlan {
+    double scale = 1.0;
+    QStringList lines;
+};
+
+struct PlanKey {
+    FontText fontText;
+    double width;
+    int maxLines;
+    double minimumScale;
+    Qt::TextElideMode elide;
+    QString partSeparator;
+    bool operator==(const PlanKey&) const = default;
+};
+size_t qHash(const PlanKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.fontText, key.width, key.maxLines, key.minimumScale, int(key.elide),
+                      key.partSeparator);
+}
+
+const TextPlan& plannedText(const QString& whole, const QFont& font, double rectWidth, const TextLayout& layout) {
+    static QCache<PlanKey, TextPlan> cache(512);
+    const int maxLines = std::max(1, layout.maxLines);
+    const PlanKey key{{font, whole}, rectWidth, maxLines, layout.minimumScale, layout.elide, layout.partSeparator};
+    if (const TextPlan* hit = cache.object(key)) return *hit;
+
+    const QString text = partsOnLines(whole, font, rectWidth, layout);
+    // Shrink: find the largest scale (down to the minimum) at which the text
+    // fits in the width; the painter is scaled so fractional sizes stay exact.
+    auto* plan = new TextPlan;
+    double& scale = plan->scale;
+    if (!fits(text, font, rectWidth, maxLines) && layout.minimumScale < 1.0) {
+        if (maxLines == 1) {
+            scale = std::max(layout.minimumScale, rectWidth / textWidth(font, text));
+        } else {
+            for (scale = 0.96; scale > layout.minimumScale; scale -= 0.04)
+                if (fits(text, font, rectWidth / scale, maxLines)) break;
+            scale = std::max(scale, layout.minimumScale);
+            if (text != whole && !fits(text, font, rectWidth / scale, maxLines))
+                scale = std::min(scale, wholePartsScale(whole, font, rectWidth, layout));
+        }
+    }
+    const double width = rectWidth / scale;
+
+    QStringList& lines = plan->lines;
+    lines = maxLines == 1 ? QStringList{text} : wrappedLines(text, font, width, maxLines);
+    if (!lines.isEmpty()) {
+        // More parts than lines: the rest share the last line, cut if need be.
+        lines.last().replace(QChar::LineSeparator, QLatin1Char(' '));
+        lines.last() = QFontMetricsF(font).elidedText(lines.last().trimmed(), layout.elide, width);
+    }
+    // A wrapped line keeps the blank it broke at; it takes no room.
+    for (QString& line : lines) line = line.trimmed();
+    cache.insert(key, plan);
+    return *cache.object(key);
+}
+
+}  // namespace
+
 void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& whole, const QFont& font,
                      const QColor& color, const TextLayout& layout) {
     if (whole.isEmpty() || rect.width() <= 0) return;
@@ -138,43 +214,25 @@ void drawCockpitText(QPainter& painter, const QRectF& rect, const QString& whole
         return;
     }
 
-    const QString text = partsOnLines(whole, font, rect.width(), layout);
-    // Shrink: find the largest scale (down to the minimum) at which the text
-    // fits in the width; the painter is scaled so fractional sizes stay exact.
-    double scale = 1.0;
-    const int maxLines = std::max(1, layout.maxLines);
-    if (!fits(text, font, rect.width(), maxLines) && layout.minimumScale < 1.0) {
-        if (maxLines == 1) {
-            scale = std::max(layout.minimumScale, rect.width() / textWidth(font, text));
-        } else {
-            for (scale = 0.96; scale > layout.minimumScale; scale -= 0.04)
-                if (fits(text, font, rect.width() / scale, maxLines)) break;
-            scale = std::max(scale, layout.minimumScale);
-            if (text != whole && !fits(text, font, rect.width() / scale, maxLines))
-                scale = std::min(scale, wholePartsScale(whole, font, rect.width(), layout));
-        }
-    }
-    const double width = rect.width() / scale;
-
-    QStringList lines = maxLines == 1 ? QStringList{text} : wrappedLines(text, font, width, maxLines);
-    if (lines.isEmpty()) return;
-    // More parts than lines: the rest share the last line, cut if need be.
-    lines.last().replace(QChar::LineSeparator, QLatin1Char(' '));
-    lines.last() = metrics.elidedText(lines.last().trimmed(), layout.elide, width);
-
+    const TextPlan& plan = plannedText(whole, font, rect.width(), layout);
+    if (plan.lines.isEmpty()) return;
+    const double width = rect.width() / plan.scale;
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
-    const double blockHeight = lineHeight * lines.size() * scale;
+    const double blockHeight = lineHeight * plan.lines.size() * plan.scale;
     double top = rect.top();
     if (layout.alignment & Qt::AlignVCenter) top += (rect.height() - blockHeight) / 2;
     else if (layout.alignment & Qt::AlignBottom) top += rect.height() - blockHeight;
     painter.translate(rect.left(), top);
-    painter.scale(scale, scale);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QRectF lineRect(0, lineHeight * i, width, lineHeight);
-        // A wrapped line keeps the blank it broke at; it takes no room.
-        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, lines[i].trimmed());
+    painter.scale(plan.scale, plan.scale);
+    for (qsizetype i = 0; i < plan.lines.size(); ++i) {
+        // Placed by the font's measures, in the painter's unscaled units.
+        const double lineWidth = textWidth(font, plan.lines[i]);
+        double left = 0;
+        if (horizontal & Qt::AlignRight) left = width - lineWidth;
+        else if (horizontal & Qt::AlignHCenter) left = (width - lineWidth) / 2;
+        painter.drawStaticText(QPointF(left, lineHeight * i), cachedLine(plan.lines[i], font, plan.scale));
     }
     painter.restore();
 }
