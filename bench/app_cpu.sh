@@ -5,16 +5,20 @@
 # dashboard open in the sport theme (set in a settings file of its own, so
 # nothing is clicked), beside `top -b -d 1`, and prints the CPU each used
 # over the same SECONDS (60 by default) as a share of one core, and the
-# ratio app / top. Both run first for WARMUP seconds (10) so that start-up
-# work is not counted. Done twice: with an empty Codex folder, and with the
-# 2,000-file Codex log tree the Codex benchmark generates (via CODEX_HOME).
+# ratio app / top. Start-up work is not counted: the measure begins once
+# the application has settled (its first Codex read done), that is after
+# two seconds running in which it used less than SETTLED_PERCENT (10) of a
+# core each, or at most MAX_WARMUP seconds (60) after the start. Done twice: with an empty
+# Codex folder, and with the 2,000-file Codex log tree the Codex benchmark
+# generates (via CODEX_HOME).
 #
 # Usage: bench/app_cpu.sh <kestova-dunmere> <bench_monitoring_codex_quota_reader_bench>
 set -euo pipefail
 app=$(realpath "$1")
 generator=$(realpath "$2")
 seconds=${SECONDS_MEASURED:-60}
-warmup=${WARMUP:-10}
+settled_percent=${SETTLED_PERCENT:-10}
+max_warmup=${MAX_WARMUP:-60}
 ticks=$(getconf CLK_TCK)
 work=$(mktemp -d /tmp/kd-app-cpu-XXXXXX)
 pids=()
@@ -27,6 +31,22 @@ trap cleanup EXIT
 
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Waits until process $1 has used less than settled_percent of a core in
+# each of two seconds running (or max_warmup seconds have passed, or it
+# stopped); prints the seconds waited.
+wait_until_settled() {
+  local pid=$1 waited=0 quiet=0 before after
+  before=$(cpu_ticks "$pid")
+  while [ "$waited" -lt "$max_warmup" ] && [ "$quiet" -lt 2 ] && kill -0 "$pid" 2>/dev/null; do
+    sleep 1
+    waited=$((waited + 1))
+    after=$(cpu_ticks "$pid" 2>/dev/null || echo "$before")
+    if [ $(((after - before) * 100)) -lt $((settled_percent * ticks)) ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    before=$after
+  done
+  echo "$waited"
+}
 
 measure() { # label codex_home
   local label=$1 codex_home=$2 root="$work/$1"
@@ -43,7 +63,8 @@ measure() { # label codex_home
   top -b -d 1 >/dev/null &
   local top_pid=$!
   pids+=("$top_pid")
-  sleep "$warmup"
+  local settled
+  settled=$(wait_until_settled "$app_pid")
   if ! kill -0 "$app_pid" 2>/dev/null; then
     echo "the application stopped; its output:" >&2
     cat "$root/app.log" >&2
@@ -55,10 +76,10 @@ measure() { # label codex_home
   app1=$(cpu_ticks "$app_pid"); top1=$(cpu_ticks "$top_pid")
   kill "$app_pid" "$top_pid"
   wait "$app_pid" "$top_pid" 2>/dev/null || true
-  awk -v label="$label" -v a=$((app1 - app0)) -v t=$((top1 - top0)) -v hz="$ticks" -v s="$seconds" 'BEGIN {
+  awk -v label="$label" -v settled="$settled" -v a=$((app1 - app0)) -v t=$((top1 - top0)) -v hz="$ticks" -v s="$seconds" 'BEGIN {
     app = 100 * a / hz / s; top = 100 * t / hz / s
     ratio = t > 0 ? sprintf("%.2f", a / t) : "n/a"
-    printf "%-22s app %5.2f %% of a core   top -b -d 1 %5.2f %%   app/top %s   (%d s)\n", label, app, top, ratio, s
+    printf "%-22s app %5.2f %% of a core   top -b -d 1 %5.2f %%   app/top %s   (%d s, settled after %s s)\n", label, app, top, ratio, s, settled
   }'
 }
 
