@@ -154,8 +154,9 @@ QPolygonF clippedAt(const QPolygonF& outline, double edge, bool keepRight) {
 }  // namespace
 
 void fillInStrips(QPainter& painter, const QPainterPath& shape, const QBrush& brush) {
+    // Moved and scaled (a screen at twice the pixels) but not turned.
     const QTransform& device = painter.deviceTransform();
-    if (device.type() > QTransform::TxTranslate || shape.isEmpty()) {
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || shape.isEmpty()) {
         painter.fillPath(shape, brush);
         return;
     }
@@ -164,15 +165,15 @@ void fillInStrips(QPainter& painter, const QPainterPath& shape, const QBrush& br
     constexpr int kStripPixels = 300;
     const QRect pixels = device.mapRect(shape.controlPointRect()).toAlignedRect();
     const int stripWidth = std::max(3, kStripPixels / std::max(1, pixels.height()));
-    // Curves are flattened twice as finely as Qt's default, which is as
-    // fine as the raster engine flattens them itself.
-    constexpr double kFiner = 2;
-    QList<QPolygonF> outlines = shape.toSubpathPolygons(QTransform::fromScale(kFiner, kFiner));
+    // Curves are flattened in device pixels twice as finely as Qt's
+    // default, which is as fine as the raster engine flattens them itself.
+    const double finer = 2 * device.m11();
+    QList<QPolygonF> outlines = shape.toSubpathPolygons(QTransform::fromScale(finer, finer));
     for (QPolygonF& outline : outlines)
-        for (QPointF& point : outline) point /= kFiner;
+        for (QPointF& point : outline) point /= finer;
     for (int left = pixels.left(); left <= pixels.right(); left += stripWidth) {
         // Strip edges on whole device pixels, so no pixel is shared by two strips.
-        const double from = left - device.dx(), to = from + stripWidth;
+        const double from = (left - device.dx()) / device.m11(), to = from + stripWidth / device.m11();
         QPainterPath part;
         part.setFillRule(shape.fillRule());
         for (const QPolygonF& outline : outlines) {

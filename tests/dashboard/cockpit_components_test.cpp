@@ -259,14 +259,16 @@ TEST(CockpitComponents, ShapeFilledInStripsPaintsAsOneFill) {
     gradient.setColorAt(0, QColor(200, 30, 30, 110));
     gradient.setColorAt(1, QColor(30, 30, 200));
     for (const QPainterPath& shape : {needle, crossing, thick}) {
-        for (const QPointF offset : {QPointF(0, 0), QPointF(3.4, 0.7)}) {
-            QImage whole(100, 60, QImage::Format_ARGB32_Premultiplied), strips = whole;
+        struct Placement { QPointF offset; double scale; };
+        for (const Placement& at : {Placement{{0, 0}, 1}, Placement{{3.4, 0.7}, 1}, Placement{{1.3, 0}, 1.5}}) {
+            QImage whole(150, 100, QImage::Format_ARGB32_Premultiplied), strips = whole;
             whole.fill(Qt::transparent);
             strips.fill(Qt::transparent);
             for (QImage* image : {&whole, &strips}) {
                 QPainter painter(image);
                 painter.setRenderHint(QPainter::Antialiasing);
-                painter.translate(offset);
+                painter.translate(at.offset);
+                painter.scale(at.scale, at.scale);
                 if (image == &whole) painter.fillPath(shape, gradient);
                 else fillInStrips(painter, shape, gradient);
             }
@@ -277,7 +279,7 @@ TEST(CockpitComponents, ShapeFilledInStripsPaintsAsOneFill) {
                     worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                       std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
                 }
-            EXPECT_LE(worst, 8) << shape.elementCount() << " elements at " << offset.x();
+            EXPECT_LE(worst, 8) << shape.elementCount() << " elements at " << at.offset.x() << ", scale " << at.scale;
         }
     }
 }
