@@ -136,6 +136,7 @@ namespace {
 QPolygonF clippedAt(const QPolygonF& outline, double edge, bool keepRight) {
     QPolygonF part;
     if (outline.isEmpty()) return part;
+    part.reserve(outline.size() + 2);
     const auto inside = [&](const QPointF& p) { return keepRight ? p.x() >= edge : p.x() <= edge; };
     QPointF previous = outline.last();
     bool previousInside = inside(previous);
@@ -171,9 +172,17 @@ void fillInStrips(QPainter& painter, const QPainterPath& shape, const QBrush& br
     QList<QPolygonF> outlines = shape.toSubpathPolygons(QTransform::fromScale(finer, finer));
     for (QPolygonF& outline : outlines)
         for (QPointF& point : outline) point /= finer;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
     for (int left = pixels.left(); left <= pixels.right(); left += stripWidth) {
         // Strip edges on whole device pixels, so no pixel is shared by two strips.
         const double from = (left - device.dx()) / device.m11(), to = from + stripWidth / device.m11();
+        if (outlines.size() == 1) {  // the usual case: a polygon is drawn without making a path of it
+            const QPolygonF inStrip = clippedAt(clippedAt(outlines.front(), from, true), to, false);
+            if (inStrip.size() >= 3) painter.drawPolygon(inStrip, shape.fillRule());
+            continue;
+        }
         QPainterPath part;
         part.setFillRule(shape.fillRule());
         for (const QPolygonF& outline : outlines) {
@@ -182,8 +191,9 @@ void fillInStrips(QPainter& painter, const QPainterPath& shape, const QBrush& br
             part.addPolygon(inStrip);
             part.closeSubpath();
         }
-        if (!part.isEmpty()) painter.fillPath(part, brush);
+        if (!part.isEmpty()) painter.drawPath(part);
     }
+    painter.restore();
 }
 
 void paintRoundedCard(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
