@@ -26,6 +26,7 @@
 #include "platform/colors/theme_colors.h"
 #include "platform/resource_bundle.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -140,6 +141,14 @@ protected:
         QTest::qWait(30);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
+        // A text fading in is judged once it is whole.
+        const auto fading = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (const QAbstractAnimation* a : top->findChildren<QAbstractAnimation*>())
+                    if (a->state() == QAbstractAnimation::Running && a->loopCount() > 0) return true;
+            return false;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fading(); }, 5000)) << "an animation never ends";
     }
 
     // The dashboard window over this machine and these pages, shown.

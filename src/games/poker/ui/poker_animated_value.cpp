@@ -3,7 +3,7 @@
 #include <QWidget>
 
 PokerAnimatedValue::PokerAnimatedValue(QWidget* widget, double initial, int durationMs, QEasingCurve curve)
-    : QObject(widget), m_widget(widget), m_value(initial), m_target(initial) {
+    : QObject(widget), m_widget(widget), m_animation(this), m_value(initial), m_target(initial) {
     m_animation.setDuration(durationMs);
     m_animation.setEasingCurve(curve);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {

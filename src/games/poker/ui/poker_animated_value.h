@@ -19,6 +19,7 @@ public:
 
 private:
     QWidget* m_widget;
+    // A child, so whoever looks over the window's objects sees it run.
     QVariantAnimation m_animation;
     double m_value;
     double m_target;
