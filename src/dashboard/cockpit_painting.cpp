@@ -178,20 +178,23 @@ void fillInStrips(QPainter& painter, const QPainterPath& shape, const QBrush& br
     for (int left = pixels.left(); left <= pixels.right(); left += stripWidth) {
         // Strip edges on whole device pixels, so no pixel is shared by two strips.
         const double from = (left - device.dx()) / device.m11(), to = from + stripWidth / device.m11();
-        if (outlines.size() == 1) {  // the usual case: a polygon is drawn without making a path of it
-            const QPolygonF inStrip = clippedAt(clippedAt(outlines.front(), from, true), to, false);
-            if (inStrip.size() >= 3) painter.drawPolygon(inStrip, shape.fillRule());
-            continue;
-        }
-        QPainterPath part;
-        part.setFillRule(shape.fillRule());
+        QList<QPolygonF> parts;
         for (const QPolygonF& outline : outlines) {
-            const QPolygonF inStrip = clippedAt(clippedAt(outline, from, true), to, false);
-            if (inStrip.size() < 3) continue;
-            part.addPolygon(inStrip);
-            part.closeSubpath();
+            QPolygonF inStrip = clippedAt(clippedAt(outline, from, true), to, false);
+            if (inStrip.size() >= 3) parts.append(std::move(inStrip));
         }
-        if (!part.isEmpty()) painter.drawPath(part);
+        // The usual case, one outline, is drawn without making a path of it.
+        if (parts.size() == 1) {
+            painter.drawPolygon(parts.front(), shape.fillRule());
+        } else if (!parts.isEmpty()) {
+            QPainterPath part;
+            part.setFillRule(shape.fillRule());
+            for (const QPolygonF& inStrip : parts) {
+                part.addPolygon(inStrip);
+                part.closeSubpath();
+            }
+            painter.drawPath(part);
+        }
     }
     painter.restore();
 }

@@ -92,8 +92,6 @@ Theme currentTheme() {
     return window.lightness() < 128 ? Theme::sport : Theme::normal;
 }
 
-QColor readableText(const QColor& hue, Theme theme) { return readableText(hue, theme, Qt::transparent); }
-
 QColor readableText(const QColor& hue, Theme theme, const QColor& underlay) {
     const QColor ground = over(underlay, hardestGround(theme));
     if (contrast(over(hue, ground), ground) >= kBodyContrast) return hue;

@@ -57,11 +57,9 @@ QColor themeColor(ColorRole role, Theme theme = currentTheme());
 // `hue` as a text colour for `theme`: the same hue, darkened on the normal
 // theme's light grounds or lightened on the sport theme's dark ones just as
 // far as body text needs to stand out (4.5:1). Colours that already do are
-// returned as they are.
-QColor readableText(const QColor& hue, Theme theme);
-// The same on `underlay`, a translucent fill laid on the theme's ground
-// (a text on a tinted badge).
-QColor readableText(const QColor& hue, Theme theme, const QColor& underlay);
+// returned as they are. `underlay` is a translucent fill laid on the
+// theme's ground under the text (a text on a tinted badge).
+QColor readableText(const QColor& hue, Theme theme, const QColor& underlay = Qt::transparent);
 
 // The contrast between two colours as readers see it, 1 to 21; a
 // translucent `foreground` counts as laid over `background`.

@@ -12,8 +12,7 @@
 
 TextBlock::TextBlock(QString text, QFont font, QColor color, int maxLines, QWidget* parent)
     : QWidget(parent), m_text(std::move(text)), m_font(font), m_color(color), m_maxLines(std::max(1, maxLines)) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    QSizePolicy policy = sizePolicy();
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -57,9 +56,12 @@ double TextBlock::symbolSide() const {
     return m_symbol.isEmpty() ? 0 : std::round(QFontMetricsF(m_font).height() * 0.95);
 }
 
+double TextBlock::symbolWidth() const {
+    return m_symbol.isEmpty() ? 0 : symbolSide() + m_symbolSpacing;
+}
+
 double TextBlock::textWidth(double width) const {
-    const double symbol = m_symbol.isEmpty() ? 0 : symbolSide() + m_symbolSpacing;
-    return width - 2 * m_padding - symbol;
+    return width - 2 * m_padding - symbolWidth();
 }
 
 QStringList TextBlock::lines(double width) const {
@@ -70,8 +72,7 @@ QSize TextBlock::sizeHint() const {
     const QFontMetricsF metrics(m_font);
     double width = 0;
     for (const QString& line : m_text.split('\n')) width = std::max(width, metrics.horizontalAdvance(line));
-    const double symbol = m_symbol.isEmpty() ? 0 : symbolSide() + m_symbolSpacing;
-    const int w = int(std::ceil(width + symbol + 2 * m_padding)) + 1;
+    const int w = int(std::ceil(width + symbolWidth() + 2 * m_padding)) + 1;
     return QSize(w, heightForWidth(w));
 }
 
@@ -95,7 +96,7 @@ void TextBlock::paintEvent(QPaintEvent*) {
     double x = m_padding;
     double widest = 0;
     for (const QString& line : shown) widest = std::max(widest, metrics.horizontalAdvance(line));
-    const double symbol = m_symbol.isEmpty() ? 0 : symbolSide() + m_symbolSpacing;
+    const double symbol = symbolWidth();
     if (m_centered) x = std::max(m_padding, (width() - symbol - widest) / 2);
     // A one-line block sits in the middle of its height; more lines start at the top.
     double y = shown.size() <= 1 ? (height() - metrics.height()) / 2 : m_padding;

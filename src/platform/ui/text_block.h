@@ -38,6 +38,8 @@ protected:
 
 private:
     double symbolSide() const;
+    // The symbol and the gap after it; nothing without a symbol.
+    double symbolWidth() const;
     double textWidth(double width) const;
 
     QString m_text;
