@@ -1,6 +1,7 @@
 #include "monitoring/history_points_file.h"
 
 #include "platform/stored_file_recovery.h"
+#include "platform/stored_file_save.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -152,50 +152,43 @@ std::optional<HistoryPointsFile::FileStamp> HistoryPointsFile::stamp(const QStri
 
 bool HistoryPointsFile::load(QString* error) {
     if (!m_leftoversRemoved) {
-        removeInterruptedSaveCopies(m_path);
+        removeInterruptedSaves(m_path);
         m_leftoversRemoved = true;
     }
     const std::optional<FileStamp> current = stamp(m_path);
-    if (m_loaded && current == m_loadedStamp)
-        return true;
-    m_loaded = false;
-    m_points.clear();
-    m_lastRecorded.reset();
-    if (current) {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        const QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        file.close();
-        std::optional<DecodedHistory> decoded = decodeHistoryPoints(data, m_keys);
-        // An undecodable file goes aside whole; a partly readable one keeps
-        // its good points, with a copy of the original set aside first.
-        if (!decoded || decoded->unreadable > 0) {
-            QString why;
-            if (!setStoredFileAside(m_path, !decoded, &why)) {
-                if (error)
-                    *error = QStringLiteral("Cannot set %1 aside: %2").arg(m_path, why);
-                return false;
-            }
-        }
-        if (decoded) {
+    if (m_keptAsIs.isEmpty() && !(m_loaded && current == m_loadedStamp)) {
+        static constexpr StoredFileOwner kOwner{"History", "starting a new history",
+                                                "no points are recorded in it until quit"};
+        m_loaded = false;
+        m_points.clear();
+        m_lastRecorded.reset();
+        std::optional<DecodedHistory> decoded;
+        m_keptAsIs = loadStoredFile(m_path, kOwner, [&](const QByteArray& data) {
+            decoded = decodeHistoryPoints(data, m_keys);
+            if (!decoded)
+                return StoredFileDecoding{StoredFileDecoding::undecodable, {}};
+            if (decoded->unreadable > 0)
+                return StoredFileDecoding{StoredFileDecoding::partlyDecoded,
+                                          QStringLiteral("%1 point(s)").arg(decoded->unreadable)};
+            return StoredFileDecoding{StoredFileDecoding::decoded, {}};
+        });
+        // A file moved aside leaves an empty history; a partly readable one
+        // keeps its good points.
+        if (m_keptAsIs.isEmpty() && decoded) {
             m_points = std::move(decoded->points);
             for (const HistoryPoint& p : std::as_const(m_points)) {
                 if (!m_lastRecorded || p.timestamp > *m_lastRecorded)
                     m_lastRecorded = p.timestamp;
             }
         }
+        m_loaded = m_keptAsIs.isEmpty();
+        m_loadedStamp = stamp(m_path);
     }
-    m_loaded = true;
-    m_loadedStamp = stamp(m_path);
+    if (!m_keptAsIs.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 is left untouched because %2").arg(m_path, m_keptAsIs);
+        return false;
+    }
     return true;
 }
 
@@ -223,13 +216,8 @@ bool HistoryPointsFile::record(const HistoryPoint& point, QString* error) {
             *error = QStringLiteral("Cannot create %1").arg(folder);
         return false;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encodeHistoryPoints(points, m_keys)) < 0 ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString();
+    if (!saveStoredFile(m_path, encodeHistoryPoints(points, m_keys), error))
         return false;
-    }
 
     // Keep what a fresh read of the file would give: whole seconds.
     for (HistoryPoint& p : points)

@@ -58,15 +58,19 @@ public:
 
     QString path() const { return m_path; }
     double retentionSeconds() const { return m_retentionSeconds; }
-    // False with `error` set when reading the existing file, setting an
-    // undecodable one aside, creating the folder or writing failed; the file
-    // is then as it was. A point skipped for spacing is a success.
+    // False with `error` set when the file is left untouched (below), or
+    // creating the folder or writing failed; the file is then as it was. A
+    // point skipped for spacing is a success.
     //
-    // A file that is not a JSON array is moved aside ("<path>.corrupt", or
-    // "-2", "-3", ... beside earlier copies) and the history starts afresh;
-    // one whose elements are partly unreadable keeps its good points and a
-    // copy of it is set aside first. Temporary files of a save cut short are
-    // removed at the first call.
+    // The file is read and saved under the rules of the application's stored
+    // files (platform/stored_file_recovery.h, stored_file_save.h), each case
+    // told on stderr once: a file that is not a JSON array is moved aside
+    // ("<path>.corrupt", or "-2", "-3", ... beside earlier copies) and the
+    // history starts afresh; one whose elements are partly unreadable keeps
+    // its good points and a copy of it is set aside first; one that cannot be
+    // read (a folder in its place, permissions) is left untouched and never
+    // written over while this object lives. Temporary files of a save cut
+    // short are removed at the first call.
     bool record(const HistoryPoint& point, QString* error = nullptr);
 
 private:
@@ -87,6 +91,8 @@ private:
     // unchanged.
     bool m_loaded = false;
     bool m_leftoversRemoved = false;
+    // Why the file must not be written over; once set, for this object's life.
+    QString m_keptAsIs;
     std::optional<FileStamp> m_loadedStamp;
     QList<HistoryPoint> m_points;
     std::optional<QDateTime> m_lastRecorded;

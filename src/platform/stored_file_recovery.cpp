@@ -1,10 +1,7 @@
 #include "platform/stored_file_recovery.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -35,22 +32,46 @@ std::optional<QString> setStoredFileAside(const QString& path, bool moveOriginal
     return std::nullopt;
 }
 
-void removeInterruptedSaveCopies(const QString& path) {
-    const QFileInfo info(path);
-    const QRegularExpression leftover(QStringLiteral("^%1\\.[A-Za-z]{6}$")
-                                          .arg(QRegularExpression::escape(info.fileName())));
-    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
-    const QFileInfoList candidates =
-        info.dir().entryInfoList({info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& candidate : candidates) {
-        if (candidate.isSymLink() || !candidate.isFile() || !leftover.match(candidate.fileName()).hasMatch())
-            continue;
-        // Random names mix cases; a word such as "backup" is a user's copy.
-        const QString suffix = candidate.suffix();
-        if (suffix == suffix.toLower() || suffix == suffix.toUpper())
-            continue;
-        if (candidate.lastModified().toUTC() > settled)
-            continue;
-        QFile::remove(candidate.filePath());
+QString loadStoredFile(const QString& path, const StoredFileOwner& owner,
+                       const std::function<StoredFileDecoding(const QByteArray&)>& decode) {
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    QString keptAsIs; // why the file must not be written over, if it must not
+    QByteArray data;
+    if (!file.open(QIODevice::ReadOnly) || (data = file.readAll(), file.error() != QFileDevice::NoError)) {
+        // Perhaps only for now: keep it.
+        keptAsIs = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    } else {
+        file.close();
+        const StoredFileDecoding decoding = decode(data);
+        QString why;
+        switch (decoding.outcome) {
+        case StoredFileDecoding::decoded:
+            break;
+        case StoredFileDecoding::newer:
+            keptAsIs = QStringLiteral("a newer version of the application wrote it");
+            break;
+        case StoredFileDecoding::undecodable:
+            if (const auto aside = setStoredFileAside(path, true, &why))
+                qWarning("%s: %s could not be decoded; moved to %s, %s", owner.name, qPrintable(path),
+                         qPrintable(*aside), owner.startsAfresh);
+            else
+                keptAsIs = QStringLiteral("it cannot be decoded and could not be moved aside (%1)").arg(why);
+            break;
+        case StoredFileDecoding::partlyDecoded:
+            // The good entries carry on; the original stays for inspection.
+            if (const auto aside = setStoredFileAside(path, false, &why))
+                qWarning("%s: dropped %s of %s that could not be decoded; the original is kept as %s", owner.name,
+                         qPrintable(decoding.dropped), qPrintable(path), qPrintable(*aside));
+            else
+                keptAsIs = QStringLiteral("%1 of it could not be decoded and a copy could not be set aside (%2)")
+                               .arg(decoding.dropped, why);
+            break;
+        }
     }
+    if (!keptAsIs.isEmpty())
+        qWarning("%s: %s is left untouched because %s; %s", owner.name, qPrintable(path), qPrintable(keptAsIs),
+                 owner.whileKept);
+    return keptAsIs;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What the stores of the application's own files (settings, histories) do
@@ -14,8 +16,32 @@
 // file stays. Gives the name used, or nothing with `error` set.
 std::optional<QString> setStoredFileAside(const QString& path, bool moveOriginal, QString* error = nullptr);
 
-// Removes what an interrupted atomic save of `path` left beside it: regular
-// files named "<name>.XXXXXX" (six random letters of both cases, as the
-// save's temporary file is named) that have not been written to for a
-// minute, so a save in progress in another instance is left alone.
-void removeInterruptedSaveCopies(const QString& path);
+// How a store is named on stderr, and what its file going wrong means to it.
+struct StoredFileOwner {
+    const char* name;         // "Settings"
+    const char* startsAfresh; // "starting from defaults"
+    const char* whileKept;    // "changes made now last until quit"
+};
+
+// What a store made of its file's contents.
+struct StoredFileDecoding {
+    enum Outcome {
+        decoded,
+        partlyDecoded, // some entries could not be decoded; the others are kept
+        undecodable,
+        newer,         // a newer version of the application wrote it
+    };
+    Outcome outcome = decoded;
+    QString dropped; // for partlyDecoded: what was dropped, as "2 value(s) (a, b)"
+};
+
+// Reads the store's file at `path`, if there is one, and hands its contents
+// to `decode`. Then, each case told on stderr in one line naming the file:
+// - undecodable: the file is moved aside (setStoredFileAside) and the store
+//   starts afresh;
+// - partly decoded: a copy of the original is set aside;
+// - unreadable now (a folder in its place, permissions, a disk error), or
+//   newer, or not to be set aside: the file is left untouched.
+// Gives why the store must not write over the file, empty when it may.
+QString loadStoredFile(const QString& path, const StoredFileOwner& owner,
+                       const std::function<StoredFileDecoding(const QByteArray&)>& decode);

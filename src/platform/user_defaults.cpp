@@ -2,16 +2,15 @@
 
 #include "platform/app_paths.h"
 #include "platform/stored_file_recovery.h"
+#include "platform/stored_file_save.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QThread>
 
 namespace {
@@ -130,61 +129,34 @@ UserDefaults& UserDefaults::standard() {
 }
 
 void UserDefaults::load() {
-    removeInterruptedSaveCopies(m_filePath);
+    removeInterruptedSaves(m_filePath);
+    static constexpr StoredFileOwner kOwner{"Settings", "starting from defaults", "changes made now last until quit"};
     QVariantMap loaded;
-    QString keptAsIs;  // why the file must not be written over, if it must not
-    QFile file(m_filePath);
-    if (file.exists()) {
-        bool undecodable = true;
-        QByteArray data;
-        if (!file.open(QIODevice::ReadOnly) || (data = file.readAll(), file.error() != QFileDevice::NoError)) {
-            // Perhaps only for now (permissions, a disk error): keep it.
-            keptAsIs = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
-            undecodable = false;
-        } else {
-            QJsonParseError error{};
-            const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-            const QJsonObject root = doc.object();
-            const QJsonValue version = root.value(kFormatKey);
-            const QJsonValue values = root.value("values");
-            if (error.error == QJsonParseError::NoError && doc.isObject() && version.isDouble()
-                && version.toDouble() > kFormatVersion) {
-                keptAsIs = QStringLiteral("a newer version of the application wrote it");
-                undecodable = false;
-            } else if (error.error == QJsonParseError::NoError && doc.isObject()
-                       && version.toDouble() == kFormatVersion && values.isObject()) {
-                undecodable = false;
-                QStringList dropped;
-                const QJsonObject members = values.toObject();
-                for (auto it = members.begin(); it != members.end(); ++it) {
-                    if (auto decoded = decode(it.value())) loaded.insert(it.key(), *decoded);
-                    else dropped.append(it.key());
-                }
-                if (!dropped.isEmpty()) {
-                    // The good values carry on; the original stays for inspection.
-                    QString why;
-                    const auto aside = setStoredFileAside(m_filePath, false, &why);
-                    qWarning("Settings: %lld unreadable value(s) dropped (%s); the original file is kept as %s",
-                             qlonglong(dropped.size()), qPrintable(dropped.join(QStringLiteral(", "))),
-                             qPrintable(aside.value_or(QStringLiteral("nothing (") + why + QLatin1Char(')'))));
-                    if (!aside) keptAsIs = QStringLiteral("a copy of it could not be set aside (%1)").arg(why);
-                }
-            }
+    const QString keptAsIs = loadStoredFile(m_filePath, kOwner, [&](const QByteArray& data) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+        const QJsonObject root = doc.object();
+        const QJsonValue version = root.value(kFormatKey);
+        const QJsonValue values = root.value("values");
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            return StoredFileDecoding{StoredFileDecoding::undecodable, {}};
+        if (version.isDouble() && version.toDouble() > kFormatVersion)
+            return StoredFileDecoding{StoredFileDecoding::newer, {}};
+        if (version.toDouble() != kFormatVersion || !values.isObject())
+            return StoredFileDecoding{StoredFileDecoding::undecodable, {}};
+        QStringList dropped;
+        const QJsonObject members = values.toObject();
+        for (auto it = members.begin(); it != members.end(); ++it) {
+            if (auto decoded = decode(it.value())) loaded.insert(it.key(), *decoded);
+            else dropped.append(it.key());
         }
-        file.close();
-        if (undecodable) {
-            QString why;
-            if (const auto aside = setStoredFileAside(m_filePath, true, &why)) {
-                qWarning("Settings: %s could not be decoded; moved to %s, starting from defaults",
-                         qPrintable(m_filePath), qPrintable(*aside));
-            } else {
-                keptAsIs = QStringLiteral("it cannot be decoded and could not be moved aside (%1)").arg(why);
-            }
-        }
-        if (!keptAsIs.isEmpty())
-            qWarning("Settings: %s is left untouched because %s; changes made now last until quit",
-                     qPrintable(m_filePath), qPrintable(keptAsIs));
-    }
+        if (dropped.isEmpty())
+            return StoredFileDecoding{StoredFileDecoding::decoded, {}};
+        return StoredFileDecoding{StoredFileDecoding::partlyDecoded,
+                                  QStringLiteral("%1 value(s) (%2)")
+                                      .arg(dropped.size())
+                                      .arg(dropped.join(QStringLiteral(", ")))};
+    });
     QMutexLocker lock(&m_mutex);
     m_values = loaded;
     m_keptAsIs = keptAsIs;
@@ -205,11 +177,8 @@ bool UserDefaults::saveLocked(QString* errorText) const {
         members.insert(it.key(), *encode(it.value()));
     QJsonObject root{{kFormatKey, kFormatVersion}, {"values", members}};
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    const bool written = file.open(QIODevice::WriteOnly)
-        && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
-        && file.commit();
-    if (!written && errorText) *errorText = file.errorString();
+    const bool written =
+        saveStoredFile(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented), errorText);
     return written;
 }
 

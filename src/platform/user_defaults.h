@@ -15,8 +15,8 @@
 // `changed(key)` on the thread that owns the object (the main thread for
 // `standard()`), whichever thread wrote.
 //
-// The file is rewritten atomically on each change. Nothing stored is lost in
-// silence (each case is told on stderr):
+// The file is rewritten atomically on each change (saveStoredFile). Nothing
+// stored is lost in silence (loadStoredFile; each case is told on stderr):
 // - a file that cannot be decoded is moved aside (".corrupt", never over an
 //   earlier copy) and the store starts empty;
 // - values that cannot be decoded are dropped, the others kept, and a copy
@@ -24,7 +24,7 @@
 // - a file that cannot be read, or that a newer version wrote, is left as it
 //   is: the store runs on defaults and never writes over it (setValue then
 //   reports a failed write);
-// - temporary files of a save cut short are removed.
+// - temporary files of a save cut short are removed, and nothing else.
 class UserDefaults final : public QObject {
     Q_OBJECT
 public:

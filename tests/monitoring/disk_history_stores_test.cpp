@@ -1,5 +1,7 @@
 #include "monitoring/disk_history_stores.h"
 
+#include "support/qt_warning_recorder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,16 +126,22 @@ TEST_F(DiskHistoryStoresTest, PointsAMonthApartLeaveOnlyTheSecond) {
     EXPECT_TRUE(readAll(diskPath()).contains("\"availableBytes\" : 2"));
 }
 
-TEST_F(DiskHistoryStoresTest, UndecodableFilesGoAsideNeverOverAnEarlierCopy) {
-    const QByteArray cases[] = {"", "{}", "[1,", "\"text\""};
+TEST_F(DiskHistoryStoresTest, UndecodableFilesGoAsideNeverOverAnEarlierCopyAndSaySo) {
+    const QByteArray cases[] = {"", "{}", "[1,", "\"text\"",
+                                "[\n  {\n    \"availableBytes\" : 500,\n    \"timest"}; // cut off mid-write
     writeAll(diskPath() + ".corrupt", "older quarantined copy");
     int n = 1;
     for (const QByteArray& contents : cases) {
         writeAll(diskPath(), contents);
         DiskGrowthStore disks(diskPath(), kMonth);
+        QtWarningRecorder stderrLines;
         ASSERT_TRUE(disks.record(disk(kT0, 9))) << contents.constData();
-        EXPECT_EQ(readAll(diskPath() + ".corrupt-" + QString::number(++n)), contents);
+        const QString aside = diskPath() + ".corrupt-" + QString::number(++n);
+        EXPECT_EQ(readAll(aside), contents);
         EXPECT_EQ(readAll(diskPath()).count("timestamp"), 1) << contents.constData();
+        ASSERT_EQ(stderrLines.warnings().size(), 1) << contents.constData();
+        const QString& line = stderrLines.warnings().first();
+        EXPECT_TRUE(line.contains(diskPath() + " could not be decoded") && line.contains(aside)) << qPrintable(line);
     }
     EXPECT_EQ(readAll(diskPath() + ".corrupt"), "older quarantined copy");
 }
@@ -154,25 +162,34 @@ TEST_F(DiskHistoryStoresTest, UnreadablePointsAreDroppedAndTheOthersKept) {
         QFile::remove(diskPath() + ".corrupt");
         writeAll(diskPath(), contents);
         DiskGrowthStore disks(diskPath(), kMonth);
+        QtWarningRecorder stderrLines;
         ASSERT_TRUE(disks.record(disk(kT0, 9))) << element.constData();
         EXPECT_EQ(readAll(diskPath() + ".corrupt"), contents);
+        EXPECT_EQ(stderrLines.warnings(),
+                  QStringList("History: dropped 1 point(s) of " + diskPath() +
+                              " that could not be decoded; the original is kept as " + diskPath() + ".corrupt"));
         const QByteArray text = readAll(diskPath());
         EXPECT_EQ(text.count("timestamp"), 2) << element.constData();
         EXPECT_TRUE(text.contains("\"availableBytes\" : 42,")) << element.constData();
     }
 }
 
-TEST_F(DiskHistoryStoresTest, LeftoversOfAnInterruptedSaveAreRemoved) {
-    const QString leftover = diskPath() + ".QwErTy";
-    writeAll(leftover, "[\n  {");
-    {
-        QFile f(leftover);
+TEST_F(DiskHistoryStoresTest, StartUpRemovesOnlyWhatASaveCutShortLeft) {
+    const QString cutShort = diskPath() + ".kd-save-Qw3rTy";
+    const QString usersOwn[] = {diskPath() + ".OldCfg", diskPath() + ".QwErTy"};
+    for (const QString& file : {cutShort, usersOwn[0], usersOwn[1]}) {
+        writeAll(file, "[\n  {");
+        QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     DiskGrowthStore disks(diskPath(), kMonth);
     ASSERT_TRUE(disks.record(disk(kT0, 9)));
-    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_FALSE(QFile::exists(cutShort));
+    for (const QString& file : usersOwn)
+        EXPECT_EQ(readAll(file), "[\n  {") << qPrintable(file);
+    // The save itself leaves nothing beside the file.
+    EXPECT_EQ(QDir(QFileInfo(diskPath()).path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST_F(DiskHistoryStoresTest, EmptyArrayIsAnEmptyHistory) {
@@ -183,16 +200,24 @@ TEST_F(DiskHistoryStoresTest, EmptyArrayIsAnEmptyHistory) {
     EXPECT_FALSE(QFile::exists(diskPath() + ".corrupt"));
 }
 
-TEST_F(DiskHistoryStoresTest, UnreadableFileFailsThatWriteOnly) {
-    QDir().mkpath(diskPath()); // a folder where the file should be cannot be read
+TEST_F(DiskHistoryStoresTest, UnreadableFileIsLeftUntouchedAndSaidOnce) {
+    QDir().mkpath(ioPath()); // a folder where the file should be cannot be read
     DiskGrowthStore disks(diskPath(), kMonth);
     DiskIOHistoryStore io(ioPath(), kMonth);
-    QString error;
-    EXPECT_FALSE(disks.record(disk(kT0, 9), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(QFileInfo(diskPath()).isDir());
-    EXPECT_FALSE(QFile::exists(diskPath() + ".corrupt"));
-    EXPECT_TRUE(io.record({kT0, 1, 2}));
+    QtWarningRecorder stderrLines;
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        QString error;
+        EXPECT_FALSE(io.record({kT0.addSecs(120 * refresh), 1, 2}, &error));
+        EXPECT_TRUE(error.contains(ioPath())) << qPrintable(error);
+        EXPECT_TRUE(disks.record(disk(kT0.addSecs(120 * refresh), 9))); // the other history goes on
+    }
+    ASSERT_EQ(stderrLines.warnings().size(), 1) << qPrintable(stderrLines.warnings().join('\n'));
+    EXPECT_TRUE(stderrLines.warnings().first().startsWith("History: " + ioPath() + " is left untouched because it cannot be read"))
+        << qPrintable(stderrLines.warnings().first());
+    EXPECT_TRUE(QFileInfo(ioPath()).isDir());
+    EXPECT_TRUE(QDir(ioPath()).isEmpty());
+    EXPECT_FALSE(QFile::exists(ioPath() + ".corrupt"));
+    EXPECT_EQ(readAll(diskPath()).count("timestamp"), 3);
 }
 
 TEST_F(DiskHistoryStoresTest, FolderThatCannotBeMadeFails) {

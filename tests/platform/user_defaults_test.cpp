@@ -10,6 +10,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
 namespace {
 
 class UserDefaultsTest : public ::testing::Test {
@@ -162,24 +164,61 @@ TEST_F(UserDefaultsTest, FailedWriteIsReported) {
     EXPECT_EQ(d.integerValue("k"), 1); // held for this run
 }
 
-TEST_F(UserDefaultsTest, LeftoversOfAnInterruptedSaveAreRemoved) {
+TEST_F(UserDefaultsTest, StartUpRemovesOnlyWhatASaveCutShortLeft) {
+    struct Leftover {
+        const char* name;
+        bool old;
+        bool kept;
+    };
+    const Leftover files[] = {
+        {"user-defaults.json.kd-save-aB3dEf", true, false}, // a save cut short
+        {"user-defaults.json.kd-save-Xy9ZwQ", false, true}, // perhaps being created right now
+        {"user-defaults.json.kd-save-L0ck3d", true, true},  // locked: a save still running
+        {"user-defaults.json.Backup", true, true},          // the user's own copies
+        {"user-defaults.json.OldCfg", true, true},
+        {"user-defaults.json.backup", true, true},
+        {"user-defaults.json.kd-save-aB3dEfg", true, true}, // not the save's name
+    };
     const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
-    const auto make = [&](const QString& name, bool old) {
-        writeFile(dir.filePath(name), "{\"kestova.userDefaults\":1,");
-        if (old) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    for (const Leftover& leftover : files) {
+        writeFile(dir.filePath(leftover.name), "{\"kestova.userDefaults\":1,");
+        QFile f(dir.filePath(leftover.name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        if (leftover.old) {
             ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
         }
-    };
-    make("defaults.json.aBcDeF", true);  // a save cut short: removed
-    make("defaults.json.XyZwQp", false); // perhaps being written right now
-    make("defaults.json.backup", true);  // a user's own copy
-    make("defaults.json.aBcDeFg", true); // not the save's name
+    }
+    // Another instance's save holds its temporary file locked until it is done.
+    QFile running(dir.filePath("user-defaults.json.kd-save-L0ck3d"));
+    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+
+    UserDefaults d(dir.filePath("user-defaults.json"));
+    QStringList expected{"user-defaults.json"};
+    for (const Leftover& leftover : files) {
+        EXPECT_EQ(QFile::exists(dir.filePath(leftover.name)), leftover.kept) << leftover.name;
+        if (leftover.kept)
+            expected.append(leftover.name);
+    }
+    // A save leaves nothing of its own beside the file.
+    ASSERT_TRUE(d.setValue("k", 1));
+    QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    present.sort();
+    expected.sort();
+    EXPECT_EQ(present.join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+TEST_F(UserDefaultsTest, SaveKeepsTheFilesPermissionsAndALinkToIt) {
+    const QString real = dir.filePath("elsewhere.json");
+    UserDefaults(real).setValue("k", 1);
+    ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(real, path()));
     UserDefaults d(path());
-    EXPECT_FALSE(QFile::exists(dir.filePath("defaults.json.aBcDeF")));
-    for (const char* kept : {"defaults.json.XyZwQp", "defaults.json.backup", "defaults.json.aBcDeFg"})
-        EXPECT_TRUE(QFile::exists(dir.filePath(kept))) << kept;
+    ASSERT_TRUE(d.setValue("k", 2));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    const auto ownerGroupOther = QFileInfo(real).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(UserDefaults(real).integerValue("k"), 2);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "games/poker/ui/poker_score_metric.h"
 #include "poker_page_fixture.h"
 #include "poker_render.h"
-#include "qt_warning_recorder.h"
+#include "support/qt_warning_recorder.h"
 
 #include <QAbstractButton>
 
