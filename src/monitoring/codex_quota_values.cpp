@@ -64,10 +64,11 @@ QByteArray numberText(const QJsonValue& value) {
     const double d = value.toDouble();
     if (!std::isfinite(d))
         return {};
-    if (d == std::trunc(d) && std::fabs(d) < 9.2e18)
-        return QByteArray::number(qint64(d));
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d); // shortest round trip
+    // Plain decimal digits, never an exponent: the shortest text that reads
+    // back as the same double. The longest finite ones (about 1e308, or the
+    // smallest subnormal with its 324 places) stay well under 400 characters.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
     return QByteArray(buffer, result.ptr - buffer);
 }
 

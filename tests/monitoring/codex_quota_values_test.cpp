@@ -111,7 +111,11 @@ TEST_P(CodexQuotaValuesTest, JsonValueText) {
         {"0.1", "0.1"},
         {"-0.25", "-0.25"},
         {"1772820300", "1772820300"},
-        {"1e21", "1e+21"},
+        {"1e21", "1000000000000000000000"},
+        {"0.0001", "0.0001"},
+        {"-1.5e-7", "-0.00000015"},
+        {"1e20", "100000000000000000000"},
+        {"[1e-4]", "[0.0001]"},
         {"true", "1"},
         {"false", "0"},
         {"{\"b\":1,\"a\":\"x\"}", "{\"a\":\"x\",\"b\":1}"},
@@ -133,6 +137,15 @@ TEST_P(CodexQuotaValuesTest, JsonValueTextNeverShowsANonFiniteNumber) {
     EXPECT_EQ(jsonValueText(withNan), "{\"x\":null}");
 }
 
+TEST_P(CodexQuotaValuesTest, JsonValueTextWritesEveryFiniteNumberInPlainDecimals) {
+    for (const double d : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(), 1e-300, 1.25e300, -9.2e18}) {
+        const QString text = jsonValueText(QJsonValue(d));
+        EXPECT_FALSE(text.contains(QLatin1Char('e'))) << text.toStdString();
+        EXPECT_EQ(text.toDouble(), d) << text.toStdString();
+    }
+}
+
 TEST_P(CodexQuotaValuesTest, KeysSortByCodePoint) {
     // U+FF21 sorts before U+1F600 by code point, though not by UTF-16 unit.
     const QJsonObject o = object("{\"\\ud83d\\ude00\":1,\"\\uff21\":2,\"b\":3,\"B\":4}");
@@ -150,6 +163,8 @@ TEST_P(CodexQuotaValuesTest, CreditsDescription) {
         {"{\"has_credits\":true,\"balance\":null}", "Credits available"},
         {"{\"has_credits\":true,\"balance\":\"7\"}", "Balance: 7"},
         {"{\"balance\":12.5}", "Balance: 12.5"},
+        {"{\"balance\":0.0001}", "Balance: 0.0001"},
+        {"{\"balance\":1e20}", "Balance: 100000000000000000000"},
         {"{\"has_credits\":false,\"unlimited\":false,\"balance\":null}", "No credits"},
         {"{\"unlimited\":1,\"has_credits\":1}", "Not reported"}, // numbers are not flags
         {"{}", "Not reported"},
