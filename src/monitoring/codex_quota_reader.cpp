@@ -45,7 +45,9 @@ CodexQuotaSnapshot CodexQuotaReader::read() {
         m_snapshot.reset();
     }
     const CodexLogWatch::Changes changes = m_watch.takeChanges();
-    const bool due = nowNs - m_lastWalkNs >= kFullWalkIntervalNs || nowNs < m_lastWalkNs;
+    // Counted from the last full pass only: walks for a new or removed log
+    // re-read no appended file, so they must not put the pass off.
+    const bool due = nowNs - m_lastFullPassNs >= kFullWalkIntervalNs || nowNs < m_lastFullPassNs;
     if (!m_watching || changes.rescan || due || !m_snapshot) {
         walk(access.sessionsPath, nowNs, due);
     } else {
@@ -59,7 +61,8 @@ CodexQuotaSnapshot CodexQuotaReader::read() {
 }
 
 void CodexQuotaReader::walk(const QString& sessionsPath, qint64 nowNs, bool readExtendedAfresh) {
-    m_lastWalkNs = nowNs;
+    if (readExtendedAfresh)
+        m_lastFullPassNs = nowNs;
     const std::string nativeRoot = QFile::encodeName(sessionsPath).toStdString();
     // Network and user-space file systems do not report changes made
     // elsewhere: every read walks them.

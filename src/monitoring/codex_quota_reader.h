@@ -45,7 +45,8 @@ public:
     // stand for time passing between changes.
     using Clock = std::function<qint64()>;
 
-    // The longest time between two walks of the whole tree.
+    // The longest time between two full passes: walks of the whole tree that
+    // also re-read from the start every file read by appends since.
     static constexpr qint64 kFullWalkIntervalNs = 60'000'000'000;
 
     // `defaults` holds the stored folder and must outlive the reader;
@@ -99,7 +100,7 @@ private:
     CodexLogWatch m_watch;
     QString m_watchedPath;       // the sessions folder the watch and state are of
     bool m_watching = false;     // every folder of the last walk is watched
-    qint64 m_lastWalkNs = 0;
+    qint64 m_lastFullPassNs = 0; // when the last full pass began
     std::optional<CodexQuotaSnapshot> m_snapshot; // of the last read
 
     QThreadPool m_pool;

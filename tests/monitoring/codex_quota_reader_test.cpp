@@ -33,6 +33,16 @@ void appendTo(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// Rewrites `from` as `to` (of the same length) where it stands in the file.
+void replaceInPlace(const QString& path, const QByteArray& from, const QByteArray& to) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes.replace(from, to);
+    file.seek(0);
+    file.write(bytes);
+}
+
 void setModified(const QString& path, const QDateTime& when) {
     const qint64 ms = when.toMSecsSinceEpoch();
     const timespec times[2] = {{ms / 1000, (ms % 1000) * 1000000}, {ms / 1000, (ms % 1000) * 1000000}};
@@ -264,14 +274,7 @@ TEST_P(CodexQuotaReaderSequenceTest, ScriptedChanges) {
     expectSameAsFullRead("older event appended");
     write("2026/03/02/rollout-b.jsonl", planEvent("2026-03-02T09:00:03.000Z", "tie-in-b") + "\n");
     expectSameAsFullRead("new file with a tie");
-    {
-        QFile file(a);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        bytes.replace("\"partial\"", "\"rewrote\"");
-        file.seek(0);
-        file.write(bytes);
-    }
+    replaceInPlace(a, "\"partial\"", "\"rewrote\"");
     changed(a);
     expectSameAsFullRead("rewrite with the same size");
     ASSERT_TRUE(QFile::remove(b));
@@ -478,31 +481,51 @@ TEST_F(CodexQuotaReaderTest, AQuietTreeIsNotListedAgainAndChangesAreStillSeen) {
     EXPECT_EQ(reader.lastCost().filesListed, 30);
 }
 
+// A log whose event, plan "before", lies in its middle, away from both ends.
+QString writeLogWithEventInTheMiddle(const QString& sessions) {
+    return writeFile(sessions, "2026/03/02/rollout.jsonl",
+                     QByteArray(20000, ' ') + "\n" + planEvent("2026-03-02T09:00:00.000Z", "before") + "\n" +
+                         QByteArray(20000, ' ') + "\n");
+}
+
+// Changes the plan of that event to "edited" without changing the file's
+// length, then appends a line without an event: the file looks appended to.
+void editTheMiddleAndAppend(const QString& log) {
+    replaceInPlace(log, "\"before\"", "\"edited\"");
+    appendTo(log, otherLine("2026-03-02T09:00:01.000Z") + "\n");
+}
+
 TEST_F(CodexQuotaReaderTest, AnEditInsideWhatWasReadIsFoundEvenWhenTheFileAlsoGrew) {
-    const QString log = writeFile(sessions, "2026/03/02/rollout.jsonl",
-                                  QByteArray(20000, ' ') + "\n" + planEvent("2026-03-02T09:00:00.000Z", "before") +
-                                      "\n" + QByteArray(20000, ' ') + "\n");
+    const QString log = writeLogWithEventInTheMiddle(sessions);
     ManualClock time;
     CodexQuotaReader reader(defaults, codexHome, std::nullopt, time.clock());
     EXPECT_EQ(reader.read().planType, QString("before"));
 
-    // The same number of bytes changed in the middle, away from both ends,
-    // then a line without an event appended.
-    {
-        QFile file(log);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        bytes.replace("\"before\"", "\"edited\"");
-        file.seek(0);
-        file.write(bytes);
-    }
-    appendTo(log, otherLine("2026-03-02T09:00:01.000Z") + "\n");
+    editTheMiddleAndAppend(log);
     time.nowNs += 1'000'000'000;
     reader.read(); // may still give the old event: the file looks appended to
 
     time.nowNs += CodexQuotaReader::kFullWalkIntervalNs;
     EXPECT_EQ(reader.read().planType, QString("edited"));
     EXPECT_EQ(reader.read(), readCodexQuotaFully(sessions));
+}
+
+TEST_F(CodexQuotaReaderTest, NewSessionsDoNotPutOffTheFullPass) {
+    const QString log = writeLogWithEventInTheMiddle(sessions);
+    ManualClock time;
+    CodexQuotaReader reader(defaults, codexHome, std::nullopt, time.clock());
+    EXPECT_EQ(reader.read().planType, QString("before"));
+    editTheMiddleAndAppend(log);
+
+    // A new session every half interval has the tree walked each time; the
+    // full pass still comes due one interval after the last one.
+    for (int i = 0; i < 3; ++i) {
+        time.nowNs += CodexQuotaReader::kFullWalkIntervalNs / 2;
+        writeFile(sessions, QString("2026/03/02/new%1.jsonl").arg(i),
+                  planEvent("2026-03-01T09:00:00.000Z", "older") + "\n");
+        reader.read();
+    }
+    EXPECT_EQ(reader.read().planType, QString("edited"));
 }
 
 TEST_F(CodexQuotaReaderTest, ReadsFromSeveralThreadsOneAtATime) {
