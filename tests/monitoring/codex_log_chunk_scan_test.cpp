@@ -69,7 +69,7 @@ std::string randomText(QRandomGenerator& random, size_t length, bool breakIt) {
     return text;
 }
 
-TEST(CodexLogChunkScanTest, WideAndBaselinePassesAgreeWithAByteByByteCheck) {
+TEST(CodexLogChunkScanTest, BaselinePassAgreesWithAByteByByteCheck) {
     QRandomGenerator random(20261216);
     for (int round = 0; round < 400; ++round) {
         const std::string text = randomText(random, size_t(random.bounded(1, 3000)), round % 2 == 1);
@@ -81,13 +81,22 @@ TEST(CodexLogChunkScanTest, WideAndBaselinePassesAgreeWithAByteByByteCheck) {
         if (expectedError < 0) {
             EXPECT_EQ(baseline.midSequence, midSequence) << "round " << round;
         }
-        if (best() == Instructions::avx2) {
-            const Outcome wide = scan(text, chunk, Instructions::avx2);
-            EXPECT_EQ(wide.hits, baseline.hits) << "round " << round;
-            EXPECT_EQ(wide.errorAt, baseline.errorAt) << "round " << round;
-            if (expectedError < 0) {
-                EXPECT_EQ(wide.midSequence, baseline.midSequence) << "round " << round;
-            }
+    }
+}
+
+TEST(CodexLogChunkScanTest, WidePassAgreesWithTheBaseline) {
+    if (best() != Instructions::avx2)
+        GTEST_SKIP() << "this processor has no AVX2: only the baseline pass runs here";
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 400; ++round) {
+        const std::string text = randomText(random, size_t(random.bounded(1, 3000)), round % 2 == 1);
+        const size_t chunk = size_t(random.bounded(1, 700));
+        const Outcome baseline = scan(text, chunk, Instructions::baseline);
+        const Outcome wide = scan(text, chunk, Instructions::avx2);
+        EXPECT_EQ(wide.hits, baseline.hits) << "round " << round;
+        EXPECT_EQ(wide.errorAt, baseline.errorAt) << "round " << round;
+        if (baseline.errorAt < 0) {
+            EXPECT_EQ(wide.midSequence, baseline.midSequence) << "round " << round;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,7 +65,29 @@ private:
     QByteArray m_saved;
 };
 
+// Runs a test in a zone far from UTC, so a deletion time written in UTC
+// where local time belongs cannot pass for it.
+class AwayFromUtc {
+public:
+    AwayFromUtc() : m_saved(qgetenv("TZ")) {
+        qputenv("TZ", "<+0930>-9:30");
+        ::tzset();
+    }
+    ~AwayFromUtc() {
+        if (m_saved.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_saved);
+        ::tzset();
+    }
+
+private:
+    QByteArray m_saved;
+};
+
 TEST_F(TrashTest, RecordsRestoreEveryNameAsItWas) {
+    const AwayFromUtc zone;
+    ASSERT_EQ(QDateTime::currentDateTime().offsetFromUtc(), 9 * 3600 + 30 * 60);
     const QByteArray names[] = {"50%41off", "with space", "new\nline", QByteArray("bytes-\xff\xfe-not-utf8"),
                                 "Path=x", "[Trash Info]", "é中文", "a#b?c&d"};
     for (const QByteArray& name : names) {

@@ -68,10 +68,10 @@ TEST(CardArt, EveryCatalogCardShipsADistinctPictureAtTheDrawnSize) {
 TEST(CardArt, ShippedPicturesAreWhatTheGeneratorPaints) {
     const QList<ShippedPicture> pictures = shippedPictures();
     ASSERT_FALSE(pictures.isEmpty());
-    // The first and last card of each kind: the same card paints the same
-    // picture every time, and the shipped file is that picture (up to the
-    // JPEG's loss), so the generator and the files never drift apart.
-    for (const ShippedPicture& picture : {pictures[0], pictures[11], pictures[12], pictures[23]}) {
+    // Every card: the same card paints the same picture every time, and the
+    // shipped file is that picture (up to the JPEG's loss), so the generator
+    // and the files never drift apart.
+    for (const ShippedPicture& picture : pictures) {
         const QImage painted = renderCardArt(picture.kind, picture.card);
         EXPECT_EQ(painted, renderCardArt(picture.kind, picture.card)) << picture.path.toStdString();
         EXPECT_LT(meanDifference(painted, QImage(picture.path)), 4.0) << picture.path.toStdString();
