@@ -50,6 +50,8 @@ foreach(file
   endif()
 endforeach()
 
+# scripts/install-deps installs the validator (desktop-file-utils); in CI
+# its absence fails the test, elsewhere the check is skipped aloud.
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
   execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${prefix}/share/applications/kestova-dunmere.desktop
@@ -57,6 +59,11 @@ if(DESKTOP_FILE_VALIDATE)
   if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
     fail("the desktop entry is not valid:\n${out}${err}")
   endif()
+elseif(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
+  fail("desktop-file-validate is missing: run scripts/install-deps (package desktop-file-utils)")
+else()
+  message(WARNING "SKIPPED the desktop entry check: desktop-file-validate is missing "
+                  "(scripts/install-deps installs desktop-file-utils)")
 endif()
 
 report_resources(${prefix}/bin/kestova-dunmere ${prefix}/home installed)
