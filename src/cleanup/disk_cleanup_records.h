@@ -14,9 +14,6 @@
 struct DiskCleanupCandidate {
     QUrl url;           // standardized local file location
     quint64 bytes = 0;  // logical size of everything below it, measured by the scan
-    // Whether the scan found a symbolic link there. A clean refuses an item
-    // that has become a link, or stopped being one, since the scan.
-    bool isSymbolicLink = false;
     // The item's path as the file system spells it, for names that are not
     // valid text; empty when `url` says it exactly.
     QByteArray nativePath = {};

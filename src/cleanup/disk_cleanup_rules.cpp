@@ -27,6 +27,16 @@ const QStringList& packageManagerRoots() {
     return roots;
 }
 
+// Files that a tool of the rows above reads the user's settings from, kept
+// inside its cache folder.
+const QHash<QString, QSet<QString>>& toolSettingsFiles() {
+    static const QHash<QString, QSet<QString>> files = {
+        {".ccache", {"ccache.conf"}},        // ccache reads $CCACHE_DIR/ccache.conf
+        {".cache/ccache", {"ccache.conf"}},
+    };
+    return files;
+}
+
 // The application cache folders; their entries that a row above claims
 // are left to it.
 const QStringList kCacheFolders = {"Library/Caches", ".cache"};
@@ -70,6 +80,7 @@ bool isXsessionErrorsName(QStringView name) {
 bool DiskCleanupRule::admits(const QString& relativeRoot, const QString& name) const {
     if (excludedChildNames.contains(name)) return false;
     if (excludesHiddenNames && name.startsWith(QLatin1Char('.'))) return false;
+    if (settingsFileNames.value(relativeRoot).contains(name)) return false;
     const DiskCleanupNameTest test = nameTests.value(relativeRoot);
     return !test || test(name);
 }
@@ -95,7 +106,7 @@ const std::vector<DiskCleanupRule>& diskCleanupRules() {
          {},
          false,
          {}},
-        {DiskCleanupCategoryID::packageManagerCaches, packageManagerRoots(), {}, false, {}},
+        {DiskCleanupCategoryID::packageManagerCaches, packageManagerRoots(), {}, false, {}, toolSettingsFiles()},
     };
     return rules;
 }

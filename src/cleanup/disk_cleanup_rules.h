@@ -26,6 +26,9 @@ struct DiskCleanupRule {
     bool excludesHiddenNames = false;
     // Roots whose children are items only when their names pass the test.
     QHash<QString, DiskCleanupNameTest> nameTests = {};
+    // Per root: the files in which its tool keeps the user's own settings
+    // beside the cache ("ccache.conf"). They are no cache: never items.
+    QHash<QString, QSet<QString>> settingsFileNames = {};
 
     // Whether `name`, a direct child of `relativeRoot`, may be an item.
     bool admits(const QString& relativeRoot, const QString& name) const;

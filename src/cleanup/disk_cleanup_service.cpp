@@ -118,9 +118,11 @@ public:
             m_claimed.insert(path);
             if (type == EntryType::unknown)
                 type = DirectoryFd::entryTypeAt(folderFd->get(), nativeName).value_or(EntryType::other);
+            // A link frees nothing, and it is often the user's own doing
+            // (".xsession-errors" linked to /dev/null to silence it).
+            if (type == EntryType::symbolicLink) continue;
             DiskCleanupCandidate candidate;
             candidate.url = QUrl::fromLocalFile(path);
-            candidate.isSymbolicLink = type == EntryType::symbolicLink;
             if (!faithfulFolder || !isFaithfulName(nativeName)) {
                 candidate.nativePath = QFile::encodeName(m_rootDirectory);
                 for (const QByteArray& component : components) candidate.nativePath += '/' + component;
@@ -335,7 +337,7 @@ DiskCleanupResult DiskCleanupService::clean(const DiskCleanupScan& scan,
                 continue;
             }
             const QByteArray realParent = DirectoryFd::nativeRealPath(parent.fd.get());
-            if ((*type == EntryType::symbolicLink) != candidate.isSymbolicLink || realParent.isEmpty() ||
+            if (*type == EntryType::symbolicLink || realParent.isEmpty() ||
                 !(realParent + '/').startsWith(realRootPrefix) || running.isInUse(realParent + '/' + name)) {
                 result.failures.append({path, refused});
                 continue;

@@ -16,8 +16,10 @@ struct Snapshot {
     // the launch environment or the systemd scope the desktop started it
     // in), the executable's file name and the command name of each process.
     QSet<QString> identifiers;
-    // Every file a process has open (/proc/PID/fd) or mapped (maps), and
-    // every process's working folder (cwd): real paths, sorted, unique.
+    // Every file a process has open (/proc/PID/fd) or mapped (maps), every
+    // process's working folder (cwd), and the file of every Unix socket a
+    // process holds that is bound to a path (net/unix): real paths, sorted,
+    // unique.
     std::vector<QByteArray> pathsInUse;
 
     // Whether a process holds `path` itself or anything below it.

@@ -1,8 +1,10 @@
 // Home folders built to trick the cleanup: links at every level, folders
 // swapped for links between the scan and the clean or at the very moment of
-// a move, odd entries and odd names. Whatever happens, nothing outside the
-// granted folder moves, and nothing anywhere is deleted: every file that
-// existed before still exists afterwards, in place or in the Trash.
+// a move, odd entries and odd names, and things that sit among caches and
+// logs but are none: a socket a program listens on, the user's settings for
+// a tool, a link. Whatever happens, nothing outside the granted folder
+// moves, and nothing anywhere is deleted: every file that existed before
+// still exists afterwards, in place or in the Trash.
 
 #include "../platform/raw_tree.h"
 #include "../platform/trash_info_reader.h"
@@ -18,9 +20,14 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -83,6 +90,64 @@ QSet<QByteArray> trashedPaths(const QString& trash) {
     return paths;
 }
 
+// The items a scan offers in one category, relative to the home folder.
+QStringList offered(const TempHome& h, const DiskCleanupScan& scan, Category category) {
+    QStringList items;
+    for (const DiskCleanupCandidate& c : scan.categories[qsizetype(category)].candidates)
+        items << c.path().mid(h.path().size() + 1);
+    items.sort();
+    return items;
+}
+
+// Other processes of the user, each listening on a Unix socket, until
+// stopped. This process is left out of the in-use check, so the listener is
+// a forked child; it is ready once it has said so through a pipe.
+class SocketListeners {
+public:
+    ~SocketListeners() { stopAll(); }
+
+    // Binds `name` from the working folder `cwd` (a path, or an abstract name
+    // when `abstract`).
+    void listen(const QByteArray& name, const QString& cwd = {}, bool abstract = false) {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(size_t(name.size()) + 1, sizeof address.sun_path) << "socket path too long: " << name.constData();
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), name.constData(), size_t(name.size()));
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + (abstract ? 1 : 0));
+        const QByteArray folder = QFile::encodeName(cwd);
+        int ready[2];
+        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Only system calls between fork and exit.
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if ((!folder.isEmpty() && ::chdir(folder.constData()) != 0) || fd < 0 ||
+                ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 1) != 0)
+                ::_exit(1);
+            if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const ssize_t n = ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        m_pids.push_back(pid);
+        ASSERT_EQ(n, 1) << "the listener on " << name.constData() << " did not start";
+    }
+
+    void stopAll() {
+        for (const pid_t pid : m_pids) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        m_pids.clear();
+    }
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
 class DiskCleanupAdversarialHome : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,6 +184,7 @@ struct Case {
 TEST_F(DiskCleanupAdversarialHome, NothingOutsideMovesAndNothingIsDeleted) {
     const QString replaced = QString::fromUtf8(DiskCleanupService::kRootReplacedMessage);
     const QString refused = QString::fromUtf8(DiskCleanupService::kRefusedMessage);
+    SocketListeners listeners;
     const std::vector<Case> cases = {
         {"granted folder swapped for a link between scan and clean",
          [](const TempHome& h) {
@@ -203,9 +269,78 @@ TEST_F(DiskCleanupAdversarialHome, NothingOutsideMovesAndNothingIsDeleted) {
              for (const DiskCleanupCategoryReport& report : scan.categories)
                  EXPECT_EQ(report.inaccessiblePathCount, 0) << rawValue(report.id).toStdString();
              EXPECT_TRUE(r.failures.isEmpty());
-             EXPECT_EQ(r.recycledItemCount, 3);  // the item link, the item holding a link, the log link
+             EXPECT_EQ(r.recycledItemCount, 1);  // the item holding a link; links are no items
              EXPECT_EQ(r.recycledBytes, 5u);
-             EXPECT_TRUE(QFileInfo(h.base() + "/data/Trash/files/repo").isSymLink());
+             EXPECT_TRUE(QFileInfo(h.path(".cargo/git/db/repo")).isSymLink());
+             EXPECT_TRUE(QFileInfo(h.path(".xsession-errors")).isSymLink());
+         }},
+        {"links are never items: a log silenced by a link to /dev/null, a linked cache",
+         [](const TempHome& h) {
+             h.link(h.path(".xsession-errors"), "/dev/null");
+             h.file(h.path(".xsession-errors.old"), 3);
+             h.link(h.path(".local/state/app/run.log"), "/dev/null");
+             h.file(h.path(".cache/fontconfig/cache"), 7);
+             h.link(h.path(".cache/fonts"), h.path(".cache/fontconfig"));
+             h.link(h.path(".cache/pip/http"), h.path(".cache/fontconfig"));
+         },
+         {},
+         {},
+         [](const TempHome& h, const DiskCleanupScan& scan, const DiskCleanupResult& r) {
+             EXPECT_EQ(offered(h, scan, Category::logs), QStringList({".xsession-errors.old"}));
+             EXPECT_EQ(offered(h, scan, Category::userCaches), QStringList({".cache/fontconfig"}));
+             EXPECT_EQ(offered(h, scan, Category::packageManagerCaches), QStringList());
+             EXPECT_EQ(r.recycledItemCount, 2);
+             for (const char* link : {".xsession-errors", ".local/state/app/run.log", ".cache/fonts", ".cache/pip/http"})
+                 EXPECT_TRUE(QFileInfo(h.path(link)).isSymLink()) << link;
+         }},
+        {"the user's ccache settings beside ccache's cache",
+         [](const TempHome& h) {
+             h.file(h.path(".ccache/ccache.conf"), 20);
+             h.file(h.path(".ccache/0/a/entry"), 100);
+             h.file(h.path(".ccache/f/stats"), 4);
+             h.file(h.path(".cache/ccache/ccache.conf"), 20);
+             h.file(h.path(".cache/ccache/1/entry"), 50);
+         },
+         {},
+         {},
+         [](const TempHome& h, const DiskCleanupScan& scan, const DiskCleanupResult& r) {
+             EXPECT_EQ(offered(h, scan, Category::packageManagerCaches),
+                       QStringList({".cache/ccache/1", ".ccache/0", ".ccache/f"}));
+             EXPECT_TRUE(r.failures.isEmpty());
+             EXPECT_EQ(r.recycledBytes, 154u);
+             EXPECT_EQ(QFileInfo(h.path(".ccache/ccache.conf")).size(), 20);
+             EXPECT_EQ(QFileInfo(h.path(".cache/ccache/ccache.conf")).size(), 20);
+         }},
+        {"sockets programs listen on keep their items; an abstract name is no file",
+         [&listeners](const TempHome& h) {
+             h.file(h.path(".cache/app/data"), 10);
+             listeners.listen(native(h.path(".cache/app/ctl")));
+             // gnome-keyring without XDG_RUNTIME_DIR, bound relative to where it runs.
+             h.folder(h.path(".cache/keyring-Q1W2E3"));
+             listeners.listen("keyring-Q1W2E3/control", h.path(".cache"));
+             listeners.listen(native(h.path(".cache/ssh-me@host:22")));  // an ssh ControlPath
+             h.file(h.path(".cache/free/data"), 1);
+             listeners.listen(native(h.path(".cache/free/ctl")), {}, true);
+         },
+         {},
+         {},
+         [](const TempHome& h, const DiskCleanupScan& scan, const DiskCleanupResult& r) {
+             EXPECT_EQ(offered(h, scan, Category::userCaches), QStringList({".cache/free"}));
+             EXPECT_TRUE(r.failures.isEmpty());
+             EXPECT_EQ(r.recycledItemCount, 1);
+             for (const char* socket : {".cache/app/ctl", ".cache/keyring-Q1W2E3/control", ".cache/ssh-me@host:22"})
+                 EXPECT_TRUE(QFileInfo(h.path(socket)).exists()) << socket;
+         }},
+        {"a socket a program begins to listen on after the scan",
+         [](const TempHome& h) { h.file(h.path(".cache/app/data"), 10); },
+         [&listeners](const TempHome& h) { listeners.listen(native(h.path(".cache/app/ctl"))); },
+         {},
+         [refused](const TempHome& h, const DiskCleanupScan& scan, const DiskCleanupResult& r) {
+             EXPECT_EQ(offered(h, scan, Category::userCaches), QStringList({".cache/app"}));
+             EXPECT_EQ(r.recycledItemCount, 0);
+             ASSERT_EQ(r.failures.size(), 1);
+             EXPECT_EQ(r.failures[0], (DiskCleanupFailure{h.path(".cache/app"), refused}));
+             EXPECT_TRUE(TempHome::exists(h.path(".cache/app/ctl")));
          }},
         {"a FIFO and odd names",
          [](const TempHome& h) {
@@ -257,7 +392,7 @@ TEST_F(DiskCleanupAdversarialHome, NothingOutsideMovesAndNothingIsDeleted) {
         const std::map<QByteArray, ino_t> outsideBefore = inodesBelow(native(h.outside()));
         const std::map<QByteArray, ino_t> before = inodesBelow(base);
 
-        DiskCleanupService engine(h.path(), {});
+        DiskCleanupService engine(h.path(), DiskCleanupService::liveRunningApplications());
         const DiskCleanupScan scan = engine.scan();
         if (c.afterScan) c.afterScan(h);
         bool first = true;
@@ -271,6 +406,7 @@ TEST_F(DiskCleanupAdversarialHome, NothingOutsideMovesAndNothingIsDeleted) {
         const QSet<ino_t> after = inodesOf(inodesBelow(base));
         for (const auto& [path, inode] : before) EXPECT_TRUE(after.contains(inode)) << "lost " << path.constData();
         if (c.check) c.check(h, scan, result);
+        listeners.stopAll();
         removeRawTree(base);
     }
 }

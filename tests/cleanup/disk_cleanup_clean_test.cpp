@@ -47,13 +47,12 @@ protected:
     }
 
     // A scan of the home folder offering exactly `paths`.
-    DiskCleanupScan scanWith(const QString& root, Category id, const QStringList& paths, quint64 bytesEach = 1,
-                             bool links = false) {
+    DiskCleanupScan scanWith(const QString& root, Category id, const QStringList& paths, quint64 bytesEach = 1) {
         DiskCleanupScan scan = service().scan();
         scan.rootURL = QUrl::fromLocalFile(root);
         DiskCleanupCategoryReport report;
         report.id = id;
-        for (const QString& path : paths) report.candidates.append({QUrl::fromLocalFile(path), bytesEach, links});
+        for (const QString& path : paths) report.candidates.append({QUrl::fromLocalFile(path), bytesEach});
         report.bytes = bytesEach * quint64(paths.size());
         scan.categories = {report};
         return scan;
@@ -180,17 +179,6 @@ TEST_F(DiskCleanupClean, FolderOnTheWaySwappedForALinkIsRefused) {
     EXPECT_EQ(result.failures[0].message, kRefused);
     EXPECT_TRUE(recorder.moved.isEmpty());
     EXPECT_TRUE(TempHome::exists(home.outside("decoy/app/data")));
-}
-
-TEST_F(DiskCleanupClean, LinkItemsAreMovedAsLinks) {
-    home.file(home.outside("target/data"), 10);
-    home.link(home.path(".cache/live"), home.outside("target"));
-    home.link(home.path(".cache/dangling"), home.outside("nothing-here"));
-    const DiskCleanupScan scan = service().scan();
-    const DiskCleanupResult result = service().clean(scan, {Category::userCaches});
-    EXPECT_EQ(result.recycledItemCount, 2);
-    EXPECT_EQ(recorder.moved, QStringList({home.path(".cache/dangling"), home.path(".cache/live")}));
-    EXPECT_TRUE(TempHome::exists(home.outside("target/data")));
 }
 
 TEST_F(DiskCleanupClean, ItemsAreMovedByTheirRealPath) {

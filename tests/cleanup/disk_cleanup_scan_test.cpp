@@ -164,18 +164,15 @@ TEST(DiskCleanupScan, SizesAreLogicalAndCountEachFileOnce) {
     EXPECT_EQ(sizes.value("tree"), 1240u);
     EXPECT_EQ(sizes.value("sparse"), 50000000u);
     EXPECT_EQ(sizes.value("single"), 77u);
-    EXPECT_EQ(sizes.value("link", 99), 0u);
     EXPECT_EQ(sizes.value("empty", 99), 0u);
     EXPECT_EQ(sizes.value("zz-shares-a", 99), 0u);
     EXPECT_EQ(caches.bytes, 1240u + 50000000u + 77u);
-    for (const DiskCleanupCandidate& c : caches.candidates)
-        EXPECT_EQ(c.isSymbolicLink, c.path().endsWith("/link")) << c.path().toStdString();
 }
 
 TEST(DiskCleanupScan, OrderIsLargestFirstThenNamesAsTheFileManagerSortsThem) {
     QList<DiskCleanupCandidate> candidates;
     for (const char* name : {"/h/item10", "/h/b", "/h/item2", "/h/A", "/h/big"})
-        candidates.append({QUrl::fromLocalFile(name), QByteArray(name) == "/h/big" ? 9u : 5u, false});
+        candidates.append({QUrl::fromLocalFile(name), QByteArray(name) == "/h/big" ? 9u : 5u});
     DiskCleanupService::sortCandidates(candidates);
     QStringList order;
     for (const DiskCleanupCandidate& c : candidates) order << c.path();

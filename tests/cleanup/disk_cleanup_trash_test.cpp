@@ -84,25 +84,6 @@ TEST_F(DiskCleanupTrash, ItemsOfTheSameNameAreKeptApart) {
     EXPECT_EQ(QDir(trash("files")).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(DiskCleanupTrash, BrokenLinkGoesToTheTrash) {
-    home.link(home.path(".cache/dangling"), home.outside("gone"));
-    const DiskCleanupService engine(home.path(), {});
-    const DiskCleanupResult result = engine.clean(engine.scan(), {Category::userCaches});
-    EXPECT_EQ(result.recycledItemCount, 1);
-    EXPECT_TRUE(result.failures.isEmpty());
-    EXPECT_TRUE(QFileInfo(trash("files/dangling")).isSymLink());
-}
-
-TEST_F(DiskCleanupTrash, LinkGoesToTheTrashAndItsTargetStays) {
-    home.file(home.outside("target/data"), 10);
-    home.link(home.path(".cache/live"), home.outside("target"));
-    const DiskCleanupService engine(home.path(), {});
-    const DiskCleanupResult result = engine.clean(engine.scan(), {Category::userCaches});
-    EXPECT_EQ(result.recycledItemCount, 1);
-    EXPECT_TRUE(QFileInfo(trash("files/live")).isSymLink());
-    EXPECT_EQ(QFileInfo(home.outside("target/data")).size(), 10);
-}
-
 TEST_F(DiskCleanupTrash, BackgroundScanAndCleanGiveTheirValues) {
     home.file(home.path(".cache/app/data"), 12);
     QFuture<DiskCleanupScan> scan = startDiskCleanupScan(home.path());

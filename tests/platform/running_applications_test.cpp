@@ -20,6 +20,11 @@ void write(const QString& path, const QByteArray& data) {
     file.write(data);
 }
 
+void link(const QString& at, const QByteArray& target) {
+    QDir().mkpath(QFileInfo(at).path());
+    ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(at).constData()), 0);
+}
+
 void process(const QString& proc, int pid, uint uid, const QByteArray& comm, const QByteArray& exe,
              const QByteArray& environ = {}, const QByteArray& cgroup = {}, const QByteArray& cmdline = "run\0") {
     const QString dir = proc + "/" + QString::number(pid);
@@ -29,9 +34,7 @@ void process(const QString& proc, int pid, uint uid, const QByteArray& comm, con
     write(dir + "/comm", comm + "\n");
     write(dir + "/environ", environ);
     write(dir + "/cgroup", cgroup);
-    if (!exe.isEmpty()) {
-        ASSERT_EQ(::symlink(exe.constData(), QFile::encodeName(dir + "/exe").constData()), 0);
-    }
+    if (!exe.isEmpty()) link(dir + "/exe", exe);
 }
 
 TEST(RunningApplications, IdentifiersOfTheUsersOwnProcesses) {
@@ -62,10 +65,6 @@ TEST(RunningApplications, PathsHeldByTheUsersProcesses) {
     process(p, 101, 1000, "player", "/usr/bin/player");
     process(p, 102, 0, "rootd", "/usr/sbin/rootd");
     process(p, 103, 1000, "self", "/usr/bin/self");
-    auto link = [&](const QString& at, const QByteArray& target) {
-        QDir().mkpath(QFileInfo(at).path());
-        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(at).constData()), 0);
-    };
     link(p + "/100/fd/0", "/dev/null");
     link(p + "/100/fd/3", "/home/u/.cache/editor/index.db");
     link(p + "/100/fd/4", "socket:[1234]");
@@ -98,6 +97,46 @@ TEST(RunningApplications, PathsHeldByTheUsersProcesses) {
     };
     for (const auto& c : cases) EXPECT_EQ(held.isInUse(c.path), c.inUse) << c.path;
     EXPECT_TRUE(RunningApplications::snapshot(p, 1000, {}, 103).pathsInUse.empty());
+}
+
+// A socket shows in fd by inode only; its file is the path the kernel's
+// table gives that inode, as bound: absolute, relative to the holder's
+// working folder, or an abstract name that is no file.
+TEST(RunningApplications, FilesOfBoundSocketsTheUsersProcessesHold) {
+    QTemporaryDir proc;
+    QTemporaryDir home;
+    const QString p = proc.path();
+    const QByteArray real = QFile::encodeName(QFileInfo(home.path()).canonicalFilePath());
+    for (const char* file : {"/cache/app/ctl", "/cache/keyring/control", "/cache/with space/s", "/cache/free/ctl",
+                             "/cache/root-sock", "/cache/self-sock", "/cache/unheld"})
+        write(QFile::decodeName(real + file), {});
+    QDir().mkpath(QFile::decodeName(real + "/work"));
+    link(QFile::decodeName(real + "/cache-link"), real + "/cache");
+
+    process(p, 100, 1000, "app", "/usr/bin/app");
+    process(p, 101, 0, "rootd", "/usr/sbin/rootd");
+    process(p, 103, 1000, "self", "/usr/bin/self");
+    link(p + "/100/cwd", real + "/work");
+    int fd = 3;
+    for (const char* inode : {"501", "502", "506", "508", "509"})
+        link(p + "/100/fd/" + QString::number(fd++), QByteArray("socket:[") + inode + "]");
+    link(p + "/101/fd/3", "socket:[503]");
+    link(p + "/103/fd/3", "socket:[504]");
+    const QByteArray row = "0000000000000000: 00000002 00000000 00010000 0001 01 ";
+    write(p + "/net/unix", "Num       RefCount Protocol Flags    Type St Inode Path\n" +
+                              row + "  501 " + real + "/cache-link/app/ctl\n" +
+                              row + "  502 ../cache/keyring/control\n" +
+                              row + "  503 " + real + "/cache/root-sock\n" +
+                              row + "  504 " + real + "/cache/self-sock\n" +
+                              row + "  505 " + real + "/cache/unheld\n" +
+                              row + "  506 @" + real + "/cache/free/ctl\n" +
+                              row + "  507\n" +
+                              row + "  508 " + real + "/cache/with space/s\n" +
+                              row + "  509 " + real + "/cache/gone\n");
+
+    const RunningApplications::Snapshot held = RunningApplications::snapshot(p, 1000, real + "/cache", 103);
+    EXPECT_EQ(held.pathsInUse, (std::vector<QByteArray>{real + "/cache/app/ctl", real + "/cache/keyring/control",
+                                                       real + "/cache/with space/s"}));
 }
 
 TEST(RunningApplications, LiveProcessesIncludeThisOneUnlessLeftOut) {
