@@ -1,5 +1,7 @@
 #include "platform/strict_json.h"
 
+#include <QCborValue>
+
 #include <cmath>
 
 StrictJsonReader::StrictJsonReader(QJsonObject object)
@@ -18,14 +20,15 @@ StrictJsonReader StrictJsonReader::child(const QJsonObject& object, const QStrin
 }
 
 std::optional<qint64> StrictJsonReader::wholeNumber(const QJsonValue& value) {
-    if (!value.isDouble())
-        return std::nullopt;
-    // toInteger gives its fallback for fractions and values beyond 64 bits;
-    // two different fallbacks tell those apart from a real number.
-    const qint64 low = value.toInteger(0);
-    if (low != value.toInteger(1))
-        return std::nullopt;
-    return low;
+    // Qt holds a whole number within 64 bits as an exact integer.
+    const QCborValue number = QCborValue::fromJsonValue(value);
+    if (number.isInteger()) return number.toInteger();
+    // A double is a 64-bit integer only when whole and below 2^63 in
+    // magnitude: -2^63 as a double is what numbers just beyond the range
+    // round to, so it is no exact reading of one.
+    const double d = number.toDouble();
+    if (!number.isDouble() || d != std::trunc(d) || !(std::fabs(d) < 0x1p63)) return std::nullopt;
+    return qint64(d);
 }
 
 void StrictJsonReader::fail(const QString& key, const QString& problem) {

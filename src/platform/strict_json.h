@@ -35,7 +35,8 @@ std::optional<StrictJsonList<Decode>> strictJsonList(const QJsonValue& value, De
 }
 
 // Strict reading of the members of one JSON object, for every record the
-// application decodes from the points service.
+// application decodes from the points service. The text itself is read by
+// parseStrictJson (strict_json_text.h).
 //
 // A required key must be present with a value of its type (null is the wrong
 // type); an optional key reads as absent when missing or null. Integers are

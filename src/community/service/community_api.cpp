@@ -57,8 +57,7 @@ struct MessageMutationEnvelope {
 // The service's error code of a failed reply, or "http_" and the status.
 // The code may be shown, so it is kept to one short line.
 QString serverErrorCode(int statusCode, const QByteArray& body) {
-    QString ignored;
-    if (const auto object = CommunityJson::parseObject(body, &ignored)) {
+    if (const auto object = parseStrictJsonObject(body)) {
         const QJsonValue error = object->value(QLatin1String("error"));
         if (error.isString()) return serverTextForDisplay(error.toString());
     }

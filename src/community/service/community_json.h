@@ -2,13 +2,13 @@
 
 #include "community/service/community_result.h"
 #include "platform/strict_json.h"
+#include "platform/strict_json_text.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QList>
 #include <QString>
 
@@ -17,14 +17,11 @@
 
 namespace CommunityJson {
 
-// Parses a reply body that must be one JSON object.
-std::optional<QJsonObject> parseObject(const QByteArray& body, QString* problem);
-
 // Decodes a reply body as record T, or the decoding failure.
 template <typename T>
 CommunityResult<T> decode(const QByteArray& body) {
     QString problem;
-    const std::optional<QJsonObject> object = parseObject(body, &problem);
+    const std::optional<QJsonObject> object = parseStrictJsonObject(body, &problem);
     if (!object) return CommunityServiceError::decoding(problem);
     StrictJsonReader reader(*object);
     T value = T::fromJson(reader);

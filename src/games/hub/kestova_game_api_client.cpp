@@ -2,6 +2,7 @@
 
 #include "community/service/service_base_address.h"
 #include "community/service/service_transport.h"
+#include "platform/strict_json_text.h"
 
 #include <QJsonDocument>
 #include <QUuid>
@@ -69,11 +70,10 @@ void KestovaGameAPIClient::send(const QString& path, const QByteArray& method,
         }
         if (outcome.statusCode < 200 || outcome.statusCode > 299)
             return done(KestovaGameAPIError::fromErrorReply(outcome.statusCode, outcome.body));
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(outcome.body, &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject())
+        const std::optional<QJsonObject> reply = parseStrictJsonObject(outcome.body);
+        if (!reply)
             return done(KestovaGameAPIError::invalidResponse());
-        done(QJsonValue(document.object()));
+        done(QJsonValue(*reply));
     });
 }
 

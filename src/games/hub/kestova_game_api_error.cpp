@@ -2,14 +2,14 @@
 
 #include "community/service/service_transport.h"
 #include "platform/strict_json.h"
+#include "platform/strict_json_text.h"
 
 #include <QHash>
-#include <QJsonDocument>
 
 KestovaGameAPIError KestovaGameAPIError::fromErrorReply(int statusCode, const QByteArray& body) {
     // A body that is not an error object, or has no text "error", names no code.
-    const std::optional<QString> named =
-        StrictJsonReader(QJsonDocument::fromJson(body).object()).optionalString("error");
+    const QJsonObject reply = parseStrictJsonObject(body).value_or(QJsonObject());
+    const std::optional<QString> named = StrictJsonReader(reply).optionalString("error");
     // The code may be shown, so it is kept to one short line.
     const QString code = named ? serverTextForDisplay(*named) : QStringLiteral("HTTP_%1").arg(statusCode);
     // The status alone never ends the session: only these codes do.

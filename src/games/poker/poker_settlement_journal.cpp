@@ -1,46 +1,59 @@
 #include "games/poker/poker_settlement_journal.h"
 
+#include "platform/stored_file_recovery.h"
+#include "platform/strict_json.h"
+#include "platform/strict_json_text.h"
 #include "platform/user_defaults.h"
 
 #include <QJsonDocument>
-
-#include <cmath>
-
-namespace {
-
-std::optional<qint64> wholeNumber(const QJsonValue& value) {
-    if (!value.isDouble()) return std::nullopt;
-    const double d = value.toDouble();
-    if (d != std::floor(d) || std::abs(d) > 9007199254740992.0) return std::nullopt;
-    return value.toInteger();
-}
-
-} // namespace
 
 QJsonObject PendingPokerSettlement::toJson() const {
     return QJsonObject{{"id", id}, {"requestedDelta", requestedDelta}, {"tableBalance", tableBalance}};
 }
 
 std::optional<PendingPokerSettlement> PendingPokerSettlement::fromJson(const QJsonValue& json) {
-    if (!json.isObject()) return std::nullopt;
-    const QJsonObject o = json.toObject();
-    const QJsonValue id = o.value("id");
-    const auto delta = wholeNumber(o.value("requestedDelta"));
-    const auto balance = wholeNumber(o.value("tableBalance"));
-    if (!id.isString() || !delta || !balance) return std::nullopt;
-    return PendingPokerSettlement{id.toString(), *delta, *balance};
+    StrictJsonReader reader(json);
+    PendingPokerSettlement settlement{reader.string("id"), reader.integer("requestedDelta"),
+                                      reader.integer("tableBalance")};
+    if (reader.failed()) return std::nullopt;
+    return settlement;
 }
 
 // The stored object as it is, undecodable entries included, so that a write
-// for one account carries every other account's entry along unchanged.
-QJsonObject PokerSettlementJournal::loadStoredObject() const {
-    const auto data = m_defaults.dataValue(kDefaultsKey);
-    if (!data) return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(*data);
-    return doc.isObject() ? doc.object() : QJsonObject();
+// for one account carries every other account's entry along unchanged. An
+// absent key is an empty object; a value that does not decode is nothing,
+// with `problem` saying why.
+std::optional<QJsonObject> PokerSettlementJournal::loadStoredObject(QString* problem) const {
+    const QVariant stored = m_defaults.value(kDefaultsKey);
+    if (!stored.isValid()) return QJsonObject();
+    if (stored.typeId() != QMetaType::QByteArray) {
+        if (problem) *problem = QStringLiteral("The stored value is not data.");
+        return std::nullopt;
+    }
+    return parseStrictJsonObject(stored.toByteArray(), problem);
 }
 
+// Every write goes through here. A stored value that does not decode may
+// hold pending hands of several accounts, so before it is written over a
+// copy of the settings file is set aside and the case is told on stderr;
+// when no copy can be made it is kept, and this write is dropped (the table
+// still holds its own hand in memory).
 void PokerSettlementJournal::saveStoredObject(const QJsonObject& object) {
+    QString problem;
+    if (!loadStoredObject(&problem)) {
+        const QString settingsFile = m_defaults.filePath();
+        QString error;
+        const std::optional<QString> aside = setStoredFileAside(settingsFile, /*moveOriginal*/ false, &error);
+        if (!aside) {
+            qWarning("Poker: the pending hands in %s cannot be decoded and are left as they are, as no copy of the "
+                     "file could be set aside (%s). %s",
+                     qPrintable(settingsFile), qPrintable(error), qPrintable(problem));
+            return;
+        }
+        qWarning("Poker: the pending hands in %s cannot be decoded, so the file is copied to %s before they are "
+                 "written over. %s",
+                 qPrintable(settingsFile), qPrintable(*aside), qPrintable(problem));
+    }
     if (object.isEmpty()) {
         m_defaults.remove(kDefaultsKey);
         return;
@@ -50,7 +63,7 @@ void PokerSettlementJournal::saveStoredObject(const QJsonObject& object) {
 
 QMap<QString, PendingPokerSettlement> PokerSettlementJournal::loadPendingSettlements() const {
     QMap<QString, PendingPokerSettlement> settlements;
-    const QJsonObject stored = loadStoredObject();
+    const QJsonObject stored = loadStoredObject().value_or(QJsonObject());
     for (auto it = stored.begin(); it != stored.end(); ++it)
         if (auto settlement = PendingPokerSettlement::fromJson(it.value())) settlements.insert(it.key(), *settlement);
     return settlements;
@@ -59,13 +72,13 @@ QMap<QString, PendingPokerSettlement> PokerSettlementJournal::loadPendingSettlem
 void PokerSettlementJournal::recordPendingSettlement(const QString& accountID,
                                                      const PendingPokerSettlement& settlement) {
     if (accountID.isEmpty()) return;
-    QJsonObject stored = loadStoredObject();
+    QJsonObject stored = loadStoredObject().value_or(QJsonObject());
     stored.insert(accountID, settlement.toJson());
     saveStoredObject(stored);
 }
 
 void PokerSettlementJournal::clearPendingSettlement(const QString& accountID, const QString& handID) {
-    QJsonObject stored = loadStoredObject();
+    QJsonObject stored = loadStoredObject().value_or(QJsonObject());
     const auto entry = PendingPokerSettlement::fromJson(stored.value(accountID));
     if (!entry || entry->id != handID) return;
     stored.remove(accountID);

@@ -29,7 +29,9 @@ public:
 
     explicit PokerSettlementJournal(UserDefaults& defaults) : m_defaults(defaults) {}
 
-    // Entries that cannot be decoded are left out; the others still load.
+    // Entries that cannot be decoded are left out; the others still load. A
+    // stored value that does not decode at all reads as no pending hand; the
+    // first write over it sets a copy of the settings file aside.
     QMap<QString, PendingPokerSettlement> loadPendingSettlements() const;
     // Stores or replaces the account's pending hand; an empty id does nothing.
     void recordPendingSettlement(const QString& accountID, const PendingPokerSettlement& settlement);
@@ -39,7 +41,7 @@ public:
     void savePendingSettlements(const QMap<QString, PendingPokerSettlement>& settlements);
 
 private:
-    QJsonObject loadStoredObject() const;
+    std::optional<QJsonObject> loadStoredObject(QString* problem = nullptr) const;
     void saveStoredObject(const QJsonObject& object);
 
     UserDefaults& m_defaults;

@@ -65,6 +65,43 @@ TEST_F(CommunityAPIErrorsTest, RepliesMapOntoErrorsByStatusThenBody) {
     }
 }
 
+// Bodies that a lenient JSON parser would take, each a decoding failure; an
+// error reply built the same way names no code.
+TEST_F(CommunityAPIErrorsTest, RepliesThatAreNotStrictJsonAreDecodingFailures) {
+    const QByteArray account = R"({"id":"a","nickname":"n","pointsBalance":1,"pointsEarnedTotal":2,)"
+                               R"("leaderboardVisible":false})";
+    struct Case {
+        const char* name;
+        QByteArray body;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"control character", R"({"motd":"a)" "\x01" R"(b","account":)" + account + "}", "control character"},
+        {"invalid escape", R"({"motd":"\q","account":)" + account + "}", "invalid escape"},
+        {"leading point", R"({"motd":.5,"account":)" + account + "}", "where a value belongs"},
+        {"trailing point", R"({"motd":2.,"account":)" + account + "}", "after its point"},
+        {"byte order mark", "\xEF\xBB\xBF" R"({"account":)" + account + "}", "byte order mark"},
+        {"trailing garbage", R"({"account":)" + account + "}x", "data after the value"},
+        {"integer beyond 64 bits",
+         R"({"account":)" + QByteArray(account).replace(":1,", ":-9223372036854775809,") + "}", "beyond 64 bits"},
+    };
+    server().scriptFault("GET", "account", FakeFault::reply(200, R"({"account":)" + account + "}"));
+    ASSERT_OK(fetchAccount());  // the body every case spoils
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().scriptFault("GET", "account", FakeFault::reply(200, c.body));
+        const auto r = fetchAccount();
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind(), Kind::decoding);
+        EXPECT_TRUE(r.error().text().contains(QLatin1String(c.problem))) << qPrintable(r.error().text());
+    }
+
+    server().scriptFault("GET", "account", FakeFault::reply(400, R"({"error":"bad_request"},)"));
+    const auto refused = fetchAccount();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), CommunityServiceError::server(400, "http_400"));
+}
+
 TEST_F(CommunityAPIErrorsTest, MalformedBodyIsADecodingFailureThatTellsNoBody) {
     server().scriptFault("GET", "account", FakeFault::malformedBody());
     const auto r = fetchAccount();

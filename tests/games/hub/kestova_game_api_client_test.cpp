@@ -275,6 +275,12 @@ TEST_F(GameClientTest, RepliesAndFailuresMapOntoErrors) {
          nullptr},
         {"502 with a text body", FakeFault::reply(502, "Bad Gateway", "text/plain"),
          KestovaGameAPIError::server("HTTP_502"), nullptr},
+        {"200 that is not strict JSON", FakeFault::reply(200, R"({"spider":{"pointsBalance":7,"gameCost":50,)"
+                                                              R"("undoCost":50,"winReward":500,"gamesPlayed":0,)"
+                                                              R"("gamesWon":0},"note":"\q"})"),
+         KestovaGameAPIError::invalidResponse(), nullptr},
+        {"409 that is not strict JSON", FakeFault::reply(409, R"({"error":"spider_state_changed","note":"\q"})"),
+         KestovaGameAPIError::server("HTTP_409"), nullptr},
         {"absurd stock", FakeFault::reply(200, R"({"spider":{"pointsBalance":1,"gameCost":50,"undoCost":50,)"
                                                 R"("winReward":500,"gamesPlayed":0,"gamesWon":0,"game":{"id":"g",)"
                                                 R"("status":"active","version":1,"moves":0,"undos":0,)"

@@ -2,6 +2,7 @@
 
 #include "platform/user_defaults.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,15 +77,61 @@ TEST_F(PokerSettlementJournalTest, DecodesEntryByEntry) {
     EXPECT_EQ(journal.loadPendingSettlements().size(), 2);
 }
 
-TEST_F(PokerSettlementJournalTest, UnreadableDataReadsEmptyAndIsReplacedByTheNextRecord) {
-    for (const QVariant& bad : {QVariant(QByteArray("{not json")), QVariant(QByteArray("[1,2]")),
-                                QVariant(QString(R"({"a":{"id":"x","requestedDelta":1,"tableBalance":1}})"))}) {
-        defaults.setValue(kKey, bad);
+// A stored value that does not decode may hold every account's pending hand:
+// it reads as none, and the first write over it sets a copy of the settings
+// file aside and says so on stderr.
+TEST_F(PokerSettlementJournalTest, UndecodableDataIsSetAsideBeforeItIsWrittenOver) {
+    const QString hands = R"({"acct-1":{"id":"h1","requestedDelta":-25,"tableBalance":975},)"
+                          R"("acct-2":{"id":"h2","requestedDelta":10,"tableBalance":1010}})";
+    const struct {
+        const char* name;
+        QVariant value;
+        const char* reason;
+    } cases[] = {
+        {"not JSON", QByteArray("{not json"), "not valid JSON"},
+        {"not an object", QByteArray("[1,2]"), "not a JSON object"},
+        {"lenient JSON", QByteArray(R"({"acct-1":{"id":"h1\q","requestedDelta":-25,"tableBalance":975}})"),
+         "invalid escape"},
+        {"integer beyond 64 bits",
+         QByteArray(R"({"acct-1":{"id":"h1","requestedDelta":-9223372036854775809,"tableBalance":975}})"),
+         "beyond 64 bits"},
+        {"not data", hands, "not data"},
+    };
+    int copies = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setValue(kKey, c.value);
         EXPECT_TRUE(journal.loadPendingSettlements().isEmpty());
-        EXPECT_EQ(defaults.value(kKey), bad); // loading leaves it untouched
+        EXPECT_EQ(defaults.value(kKey), c.value); // loading leaves it untouched
+
+        testing::internal::CaptureStderr();
+        journal.clearPendingSettlement("acct-1", "h1"); // nothing to clear: no write
+        journal.recordPendingSettlement("acct-3", handA);
+        const QString printed = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QString aside = defaults.filePath() + (copies++ ? ".corrupt-" + QString::number(copies) : ".corrupt");
+        EXPECT_EQ(printed.count('\n'), 1) << qPrintable(printed);
+        EXPECT_TRUE(printed.contains(defaults.filePath())) << qPrintable(printed);
+        EXPECT_TRUE(printed.contains(c.reason)) << qPrintable(printed);
+        EXPECT_TRUE(printed.contains(aside)) << qPrintable(printed);
+
+        // The copy holds the value as it was; the journal now holds the new hand.
+        UserDefaults copy(aside);
+        EXPECT_EQ(copy.value(kKey), c.value);
+        EXPECT_EQ(journal.loadPendingSettlements(), (QMap<QString, PendingPokerSettlement>{{"acct-3", handA}}));
+        journal.clearPendingSettlement("acct-3", handA.id);
     }
+}
+
+TEST_F(PokerSettlementJournalTest, UndecodableDataIsKeptWhenNoCopyCanBeSetAside) {
+    const QByteArray bad("{not json");
+    defaults.setValue(kKey, bad);
+    ASSERT_TRUE(QFile::remove(defaults.filePath())); // no file left to copy
+    testing::internal::CaptureStderr();
     journal.recordPendingSettlement("acct-1", handA);
-    EXPECT_EQ(journal.loadPendingSettlements().value("acct-1"), handA);
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(printed.contains("left as they are, as no copy of the file could be set aside")) << qPrintable(printed);
+    EXPECT_EQ(defaults.value(kKey), bad);
+    EXPECT_FALSE(QFile::exists(defaults.filePath()));
 }
 
 TEST_F(PokerSettlementJournalTest, SavingAnEmptyMapRemovesTheKey) {
