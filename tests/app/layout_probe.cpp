@@ -13,6 +13,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -140,11 +142,111 @@ bool isControl(const QWidget* w) {
 }  // namespace
 
 LayoutProbe::LayoutProbe(QWidget* window) : m_window(window) {
-    m_image = QImage(window->size(), QImage::Format_ARGB32_Premultiplied);
-    m_image.fill(Qt::black);
-    window->render(&m_image);
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (w->property("coversPage").toBool() && w->isVisibleTo(window)) m_covers.append(w);
+    Rendering first = render();
+    m_image = first.image;
+    take(first);
+    // Outer views first, so an inner one is brought into sight before it is
+    // scrolled itself.
+    for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>())
+        if (area->isVisibleTo(window)) scrollThrough(area);
+}
 
-    TextRecordingDevice device(m_image);
+namespace {
+
+// How far the views around `widget` are scrolled from their starts.
+QPoint scrolledBy(const QWidget* widget, const QWidget* window) {
+    QPoint by;
+    for (const QWidget* w = widget; w && w != window; w = w->parentWidget())
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w)
+            by += QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+    return by;
+}
+
+// Scrolls the views around `rect` (window coordinates) so as much of it as
+// fits comes into sight; notes each bar's value before.
+void bringIntoSight(QRectF rect, QWidget* from, QWidget* window, QList<std::pair<QScrollBar*, int>>& scrolled) {
+    for (QWidget* w = from; w && w != window; w = w->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+        if (!area || area->viewport() != w) continue;
+        const QRectF view = windowRect(w, window);
+        const auto reach = [](double low, double high, double viewLow, double viewHigh) {
+            if (low < viewLow) return int(std::floor(low - viewLow));
+            if (high > viewHigh) return int(std::ceil(std::min(high - viewHigh, low - viewLow)));
+            return 0;
+        };
+        const QPoint by(reach(rect.left(), rect.right(), view.left(), view.right()),
+                        reach(rect.top(), rect.bottom(), view.top(), view.bottom()));
+        QPoint moved;
+        for (auto [bar, step, offset] : {std::tuple{area->horizontalScrollBar(), by.x(), &moved.rx()},
+                                         std::tuple{area->verticalScrollBar(), by.y(), &moved.ry()}}) {
+            if (step == 0) continue;
+            const int before = bar->value();
+            scrolled.append({bar, before});
+            bar->setValue(before + step);
+            *offset = bar->value() - before;
+        }
+        rect.translate(-QPointF(moved));
+    }
+}
+
+}  // namespace
+
+void LayoutProbe::scrollThrough(QAbstractScrollArea* area) {
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    if (across->maximum() <= across->minimum() && down->maximum() <= down->minimum()) return;
+    QList<std::pair<QScrollBar*, int>> scrolled;
+    bringIntoSight(windowRect(area->viewport(), m_window), area, m_window, scrolled);
+    scrolled.append({across, across->value()});
+    scrolled.append({down, down->value()});
+    // Steps of two thirds of the view: a text up to a third of it in height
+    // lies wholly in one of them.
+    const auto positions = [](const QScrollBar* bar, int viewLength) {
+        QList<int> out{bar->minimum()};
+        const int step = std::max(1, viewLength * 2 / 3);
+        while (out.last() < bar->maximum()) out.append(std::min(out.last() + step, bar->maximum()));
+        return out;
+    };
+    for (int x : positions(across, area->viewport()->width())) {
+        for (int y : positions(down, area->viewport()->height())) {
+            across->setValue(x);
+            down->setValue(y);
+            take(render());
+        }
+    }
+    for (auto it = scrolled.rbegin(); it != scrolled.rend(); ++it) it->first->setValue(it->second);
+}
+
+void LayoutProbe::take(const Rendering& rendering) {
+    for (const ProbedText& seen : rendering.texts) {
+        qsizetype known = -1;
+        for (auto it = m_byWidget.find(seen.widget.data()); it != m_byWidget.end() && it.key() == seen.widget; ++it) {
+            const ProbedText& text = m_texts[*it];
+            if (text.text == seen.text &&
+                (text.unscrolledRect.topLeft() - seen.unscrolledRect.topLeft()).manhattanLength() < 1) {
+                known = *it;
+                break;
+            }
+        }
+        if (known < 0) {
+            known = m_texts.size();
+            m_texts.append(seen);
+            m_judgements.append(std::nullopt);
+            m_byWidget.insert(seen.widget.data(), known);
+        }
+        if (!m_judgements[known] && seen.inSight) m_judgements[known] = judge(seen, rendering.image);
+    }
+}
+
+LayoutProbe::Rendering LayoutProbe::render() const {
+    Rendering out;
+    out.image = QImage(m_window->size(), QImage::Format_ARGB32_Premultiplied);
+    out.image.fill(Qt::black);
+    m_window->render(&out.image);
+
+    TextRecordingDevice device(out.image);
     PaintingWidgetTracker tracker;
     device.engine().onText = [&](const QPointF& origin, const QTextItem& item, QPainter& painter) {
         if (tracker.stack.isEmpty() || item.text().trimmed().isEmpty()) return;
@@ -154,25 +256,55 @@ LayoutProbe::LayoutProbe(QWidget* window) : m_window(window) {
         text.widget = tracker.stack.last();
         text.text = item.text();
         text.rect = transform.mapRect(logical);
+        text.rectInWidget = text.rect.translated(-QPointF(text.widget->mapTo(m_window, QPoint(0, 0))));
+        text.unscrolledRect = text.rect.translated(QPointF(scrolledBy(text.widget, m_window)));
         QColor color = painter.pen().color();
         color.setAlphaF(float(color.alphaF() * painter.opacity()));
         text.color = color;
         const QFont font = item.font();
-        const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * m_image.logicalDpiY() / 72.0;
+        const double size =
+            font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * out.image.logicalDpiY() / 72.0;
         text.pixelSize = size * std::sqrt(std::abs(transform.determinant()));
         text.bold = font.weight() >= QFont::DemiBold;
-        m_texts.append(text);
+        // What reaches the image: the region the widget may paint (its view's
+        // edges included), narrowed by the painter's own clip.
+        QRegion visible = device.engine().systemClip();
+        if (visible.isEmpty()) visible = out.image.rect();
+        visible &= out.image.rect();
+        if (painter.hasClipping()) visible &= transform.mapRect(painter.clipBoundingRect()).toAlignedRect();
+        // Glyph boxes reach a little past the ink; a pixel is forgiven.
+        text.inSight = (QRegion(text.rect.adjusted(1.5, 2.5, -1.5, -2.5).toAlignedRect()) - visible).isEmpty();
+        out.texts.append(text);
     };
     qApp->installEventFilter(&tracker);
-    window->render(&device);
+    m_window->render(&device);
     qApp->removeEventFilter(&tracker);
+    return out;
 }
 
-double LayoutProbe::contrast(const ProbedText& text) const { return contrast(text, nullptr); }
+bool LayoutProbe::needsJudging(qsizetype index) const {
+    const ProbedText& text = m_texts[index];
+    const QWidget* widget = text.widget;
+    return widget && !isEditor(widget) && widget->isEnabled() && text.color.alphaF() > 0 &&
+           !marked(widget, "decorativeText") && !isShadow(index) && !isCovered(text);
+}
 
-double LayoutProbe::contrast(const ProbedText& text, QColor* ground) const {
-    const QRect area = text.rect.toAlignedRect().intersected(m_image.rect());
-    if (area.isEmpty()) return 21;
+bool LayoutProbe::isCovered(const ProbedText& text) const {
+    for (const QWidget* cover : m_covers)
+        if (!cover->isAncestorOf(text.widget) && windowRect(cover, m_window).intersects(text.rect.toAlignedRect()))
+            return true;
+    return false;
+}
+
+std::optional<double> LayoutProbe::contrast(qsizetype index, QColor* ground) const {
+    const std::optional<Judgement>& judgement = m_judgements.value(index);
+    if (!judgement) return std::nullopt;
+    if (ground) *ground = judgement->ground;
+    return judgement->ratio;
+}
+
+LayoutProbe::Judgement LayoutProbe::judge(const ProbedText& text, const QImage& image) {
+    const QRect area = text.rect.toAlignedRect().intersected(image.rect());
     // The commonest colour under the run is what it stands on: glyphs cover
     // only part of their box. Over a translucent fill on a picture the
     // background spreads over many colours while dense glyphs (Chinese) keep
@@ -182,7 +314,7 @@ double LayoutProbe::contrast(const ProbedText& text, QColor* ground) const {
     QHash<QRgb, int> counts;
     QHash<QRgb, QRgb> sample;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb pixel = line[x];
             const QRgb bin = binOf(pixel);
@@ -197,8 +329,7 @@ double LayoutProbe::contrast(const ProbedText& text, QColor* ground) const {
     for (auto it = counts.begin(); it != counts.end(); ++it)
         if (it.value() > most && (inkIsBackground || it.key() != inkBin)) most = it.value(), commonest = it.key();
     const QColor background = QColor(sample.value(commonest)).toRgb();
-    if (ground) *ground = background;
-    return contrastRatio(text.color, background);
+    return {contrastRatio(text.color, background), background};
 }
 
 QStringList LayoutProbe::faults() const { return textFaults() + controlFaults(); }
@@ -233,25 +364,27 @@ QStringList LayoutProbe::textFaults() const {
         const QWidget* widget = text.widget;
         if (!widget || isEditor(widget)) continue;
         const QString what = QStringLiteral("\"%1\" in %2").arg(text.text, describe(widget));
-        const QRectF box = windowRect(widget, m_window);
+        const QRectF box = widget->rect();
         // Glyph boxes reach a little past the ink; a pixel is forgiven.
-        if (!box.adjusted(-1.5, -2.5, 1.5, 2.5).contains(text.rect))
-            faults << QStringLiteral("cut: %1 %2 outside %3").arg(what, describe(text.rect), describe(box));
+        if (!box.adjusted(-1.5, -2.5, 1.5, 2.5).contains(text.rectInWidget))
+            faults << QStringLiteral("cut: %1 %2 outside its %3").arg(what, describe(text.rectInWidget), describe(box));
         const qsizetype ellipsis = text.text.indexOf(QChar(0x2026));
         if (ellipsis >= 0 && ellipsis >= text.text.trimmed().size() - 1 && !continuesOnLine(i) &&
             !marked(widget, "elidesText"))
             faults << QStringLiteral("shortened: %1").arg(what);
+        if (!needsJudging(i)) continue;
         const bool large = text.pixelSize >= 24 || (text.bold && text.pixelSize >= 18.6);
         const double needed = large ? 3.0 : 4.5;
-        if (widget->isEnabled() && text.color.alphaF() > 0 && !marked(widget, "decorativeText") && !isShadow(i)) {
-            QColor ground;
-            const double ratio = contrast(text, &ground);
-            if (ratio < needed)
-                faults << QStringLiteral("contrast %1:1 below %2:1: %3 at %4, %5 on %6")
-                              .arg(ratio, 0, 'f', 2)
-                              .arg(needed, 0, 'f', 1)
-                              .arg(what, describe(text.rect), text.color.name(QColor::HexArgb), ground.name());
-        }
+        QColor ground;
+        const std::optional<double> ratio = contrast(i, &ground);
+        if (!ratio)
+            faults << QStringLiteral("unjudged: %1 at %2 never comes wholly into sight in %3")
+                          .arg(what, describe(text.unscrolledRect), describe(QRectF(m_image.rect())));
+        else if (*ratio < needed)
+            faults << QStringLiteral("contrast %1:1 below %2:1: %3 at %4, %5 on %6")
+                          .arg(*ratio, 0, 'f', 2)
+                          .arg(needed, 0, 'f', 1)
+                          .arg(what, describe(text.rect), text.color.name(QColor::HexArgb), ground.name());
     }
     return faults;
 }

@@ -1,11 +1,14 @@
 // Every dashboard page as a user sees it: rendered in both themes, at the
 // window's default and minimum size, over long realistic content (long
 // nicknames, an unbroken 200-letter post, the largest figures, Chinese and
-// English), and so are the alert of a received gift and the tray popover.
-// Each text must fit its widget (or be shortened on purpose), each control
-// must be within reach, and each text must stand out from what is behind it.
+// English), then after an action (a card drawn, a gift sent, a hand
+// finished, a clean done), and so are the alert of a received gift and the
+// tray popover. Each text must fit its widget (or be shortened on purpose),
+// each control must be within reach, and each text must stand out from
+// what is behind it.
 
 #include "app_fixture.h"
+#include "cleanup/disk_cleanup_page_fixture.h"
 #include "layout_probe.h"
 
 #include "app/menu_bar_popover_view.h"
@@ -28,13 +31,19 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
 
 const QString kLongNickname = QStringLiteral("长长的昵称Maximiliana-Featherstonehaugh");
 const QString kUnbrokenPost = QString(200, QLatin1Char('W'));
+const QString kRivalNickname = QStringLiteral("Bartholomew_Oyelaran-Featherstone1");
 
 class PageLayoutTest : public GameHubStoreFixture, protected DelegateFixture {
 protected:
@@ -74,7 +83,7 @@ protected:
                                 QStringLiteral("A post in English with ordinary words that wraps over a few lines.")};
         for (int i = 0; i < texts.size(); ++i)
             state().messages().append({QStringLiteral("m%1").arg(i), QStringLiteral("brannock"),
-                                       i ? kLongNickname : QStringLiteral("Bartholomew_Oyelaran-Featherstone1"),
+                                       i ? kLongNickname : kRivalNickname,
                                        texts[i], now.addSecs(-60 * (i + 1)), now.addSecs(3600),
                                        QStringLiteral("author-%1").arg(i), {}});
     }
@@ -154,6 +163,7 @@ protected:
     // The dashboard window over this machine and these pages, shown.
     struct Dashboard {
         std::unique_ptr<AppDelegate> delegate;
+        AppState* machine = nullptr;
         std::unique_ptr<DashboardWindow> window;
         DashboardView* view = nullptr;
         QSize defaultSize;
@@ -162,6 +172,7 @@ protected:
         Dashboard d;
         d.delegate = makeDelegate(true);
         AppState& machine = d.delegate->makeAppState();
+        d.machine = &machine;
         d.window = std::make_unique<DashboardWindow>(DelegateFixture::defaults);
         d.window->setTitlebarAccessory(new DashboardTitlebarControls(DelegateFixture::defaults));
         d.view = new DashboardView(machine, DelegateFixture::defaults,
@@ -179,12 +190,17 @@ protected:
         d.window->resize(minimum ? d.window->minimumSize() : d.defaultSize);
     }
 
-    void expectFits(Dashboard& d, DashboardPage page, const std::string& look) {
+    // Returns every text painted, one run after another.
+    QString expectFits(Dashboard& d, DashboardPage page, const std::string& look) {
         d.view->selectPage(page);
         settlePage(page);
-        const QStringList faults = LayoutProbe(d.window.get()).faults();
+        const LayoutProbe probe(d.window.get());
+        const QStringList faults = probe.faults();
         EXPECT_TRUE(faults.isEmpty()) << look << ", " << dashboardPageInfo(page).title.toStdString() << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
+        QString painted;
+        for (const ProbedText& text : probe.texts()) painted += text.text;
+        return painted;
     }
 
     QPointer<CommunityMessageStore> board;
@@ -214,6 +230,78 @@ TEST_P(EveryPageInEveryLook, FitsTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, EveryPageInEveryLook,
+                         ::testing::Values(Look{false, false}, Look{false, true}, Look{true, false}, Look{true, true}),
+                         [](const ::testing::TestParamInfo<Look>& info) { return lookName(info.param); });
+
+// After an action each page shows its outcome: the card page the banner of
+// the card drawn, the community page the message of the gift sent, the
+// poker page the result of the hand, the cleanup page the clean's banner.
+class EveryOutcomeInEveryLook : public PageLayoutTest, public ::testing::WithParamInterface<Look> {
+protected:
+    void drawCard() {
+        games().scriptedCards = {1};
+        awaitDone([&](auto done) { hub->drawCard(CardCollectionKind::anime, done); });
+        ASSERT_TRUE(hub->recentDraw(CardCollectionKind::anime).has_value());
+    }
+    void sendGift() {
+        ASSERT_TRUE(await<bool>([&](auto done) { store->sendPointsGift(kRivalNickname, 1000000, done); }));
+    }
+    void finishHand(Dashboard& d) {
+        d.view->selectPage(DashboardPage::poker);
+        settlePage(DashboardPage::poker);
+        ASSERT_TRUE(poker);
+        poker->deal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return poker->game().canPlayerAct(); }, 10000));
+        poker->game().submitPlayerAction(PokerPlayerAction::fold);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return poker->game().finished() && !poker->game().pendingSettlement() && !poker->settlingHandID(); },
+            20000));
+    }
+    // A home folder granted and scanned, then a clean that moved most of it.
+    void cleanUp(Dashboard& d) {
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".cache"))));
+        // The state's own controller, as the dashboard's page finds it.
+        auto* controller = new DiskCleanupController(DelegateFixture::defaults, cleanupWork.work(), d.machine);
+        ScriptedDialogs dialogs;
+        dialogs.folder = home.path();
+        controller->chooseHomeFolder(dialogs);
+        ASSERT_EQ(cleanupWork.scans.size(), 1);
+        cleanupWork.finishScan(0, makeScan(home.path(), {{DiskCleanupCategoryID::logs, {9876543210, 2048}}}));
+        ASSERT_TRUE(waitFor([&] { return !controller->isScanning(); }));
+        controller->performCleanup();
+        ASSERT_EQ(cleanupWork.cleans.size(), 1);
+        cleanupWork.finishClean(0, {9876543210, 1, {{home.filePath(QStringLiteral(".cache/logs/item1")), "busy"}}});
+        ASSERT_TRUE(waitFor([&] { return !controller->isCleaning() && cleanupWork.scans.size() == 2; }));
+        cleanupWork.finishScan(1, makeScan(home.path(), {{DiskCleanupCategoryID::logs, {2048}}}));
+        ASSERT_TRUE(waitFor([&] { return !controller->isScanning(); }));
+    }
+
+    QTemporaryDir home;
+    PendingWork cleanupWork;
+};
+
+TEST_P(EveryOutcomeInEveryLook, FitsTheWindow) {
+    Dashboard d = openDashboard();
+    setLook(d, GetParam().sport, GetParam().minimum);
+    ASSERT_NO_FATAL_FAILURE(drawCard());
+    ASSERT_NO_FATAL_FAILURE(sendGift());
+    ASSERT_NO_FATAL_FAILURE(finishHand(d));
+    ASSERT_NO_FATAL_FAILURE(cleanUp(d));
+    const struct {
+        DashboardPage page;
+        QString outcome;  // a text of the outcome, as one painted run
+    } outcomes[] = {{DashboardPage::animeCards, QStringLiteral("获得新卡")},
+                    {DashboardPage::community, QStringLiteral("已向")},
+                    {DashboardPage::poker, QStringLiteral("下一手")},
+                    {DashboardPage::diskCleanup, QStringLiteral("已移动")}};
+    for (const auto& [page, outcome] : outcomes) {
+        const QString painted = expectFits(d, page, lookName(GetParam()) + " after an action");
+        EXPECT_TRUE(painted.contains(outcome)) << dashboardPageInfo(page).title.toStdString() << " shows no "
+                                               << outcome.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, EveryOutcomeInEveryLook,
                          ::testing::Values(Look{false, false}, Look{false, true}, Look{true, false}, Look{true, true}),
                          [](const ::testing::TestParamInfo<Look>& info) { return lookName(info.param); });
 
@@ -259,6 +347,34 @@ TEST_F(PageLayoutTest, PokerMidHandFitsEveryLook) {
         setLook(d, look.sport, look.minimum);
         expectFits(d, DashboardPage::poker, lookName(look));
     }
+}
+
+// The probe judges every text a user can bring into sight, and fails on one
+// they can't: a faint text scrolled out of its view is judged once scrolled
+// to (and the view scrolled back), a text past the window's edge is a fault.
+TEST(LayoutProbeTest, JudgesTextsOutOfSightOrNamesThem) {
+    QWidget window;
+    window.setPalette(themePalette(Theme::normal));
+    window.setAutoFillBackground(true);
+    window.resize(240, 100);
+    auto* view = new QScrollArea(&window);
+    view->setGeometry(0, 0, 240, 60);
+    auto* content = new QWidget;
+    content->resize(220, 400);
+    auto* faint = new QLabel(QStringLiteral("Faint below"), content);
+    faint->setStyleSheet(QStringLiteral("color: #d8d8d8"));
+    faint->move(10, 350);
+    view->setWidget(content);
+    auto* beyond = new QLabel(QStringLiteral("Beyond the edge"), &window);
+    beyond->move(200, 70);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QStringList faults = LayoutProbe(&window).faults();
+    EXPECT_EQ(faults.size(), 2) << faults.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_EQ(faults.filter(QRegularExpression(QStringLiteral("^contrast .*\"Faint below\""))).size(), 1);
+    EXPECT_EQ(faults.filter(QRegularExpression(QStringLiteral("^unjudged: \"Beyond the edge\""))).size(), 1);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }
 
 // The tray popover over the longest texts it shows (every figure not

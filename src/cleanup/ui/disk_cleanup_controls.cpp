@@ -25,8 +25,8 @@ QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& c
     return coloredLabel(text, font, color, parent);
 }
 
-DiskCleanupBadge::DiskCleanupBadge(QString text, QColor color, QWidget* parent)
-    : QWidget(parent), m_text(std::move(text)), m_color(color) {
+DiskCleanupBadge::DiskCleanupBadge(QString text, QColor color, QColor textColor, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_color(color), m_textColor(textColor) {
     setFont(textStyleFont(TextStyle::caption2, QFont::Bold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -43,7 +43,7 @@ void DiskCleanupBadge::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(diskCleanupFaded(m_color, 0.12));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    p.setPen(m_color);
+    p.setPen(m_textColor);
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, m_text);
 }

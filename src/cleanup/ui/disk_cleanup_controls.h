@@ -17,11 +17,12 @@ QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& c
 // circle of its own.
 using DiskCleanupSymbolView = SymbolView;
 
-// A capsule with a short bold text in `color`, on that colour at low opacity.
+// A capsule with a short bold text in `color`, on that colour at low opacity;
+// the text itself in `color` as readable there (DiskCleanupPalette::readable).
 class DiskCleanupBadge final : public QWidget {
     Q_OBJECT
 public:
-    DiskCleanupBadge(QString text, QColor color, QWidget* parent = nullptr);
+    DiskCleanupBadge(QString text, QColor color, QColor textColor, QWidget* parent = nullptr);
     QString text() const { return m_text; }
     QColor color() const { return m_color; }
     QSize sizeHint() const override;
@@ -32,6 +33,7 @@ protected:
 private:
     QString m_text;
     QColor m_color;
+    QColor m_textColor;
 };
 
 // An on/off switch without a label; a disabled switch still shows its state.

@@ -1,5 +1,7 @@
 #include "cleanup/ui/disk_cleanup_palette.h"
 
+#include "platform/colors/theme_colors.h"
+
 namespace {
 
 QColor rgb(double r, double g, double b, double a = 1.0) {
@@ -35,6 +37,10 @@ QColor DiskCleanupPalette::headerFill() const {
 
 QColor DiskCleanupPalette::headerOutline() const {
     return panelBorder();
+}
+
+QColor DiskCleanupPalette::readable(const QColor& hue, const QColor& underlay) const {
+    return readableText(hue, sportMode ? Theme::sport : Theme::normal, underlay);
 }
 
 QColor diskCleanupFaded(QColor color, double opacity) {

@@ -19,6 +19,8 @@ struct DiskCleanupPalette {
     QColor panelBorder() const;
     QColor headerFill() const;
     QColor headerOutline() const;
+    // `hue` as a text colour on this theme's grounds, over `underlay`.
+    QColor readable(const QColor& hue, const QColor& underlay = Qt::transparent) const;
 };
 
 // `color` with its opacity multiplied by `opacity`.

@@ -89,7 +89,7 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
     scanLayout->addWidget(
         diskCleanupLabel(QStringLiteral("扫描结果 / Scan Result"), caption, palette.textSecondary(), scanColumn));
     m_scanFigure = new QStackedWidget(scanColumn);
-    m_scanTotal = diskCleanupLabel(QString(), figureFont(), DiskCleanupPalette::accent(), m_scanFigure);
+    m_scanTotal = diskCleanupLabel(QString(), figureFont(), palette.readable(DiskCleanupPalette::accent()), m_scanFigure);
     auto* progress = new QWidget(m_scanFigure);
     auto* progressRow = new QHBoxLayout(progress);
     progressRow->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +117,8 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
     selectedLayout->setSpacing(5);
     selectedLayout->addWidget(
         diskCleanupLabel(QStringLiteral("已选择 / Selected"), caption, palette.textSecondary(), selectedColumn));
-    m_selectedSize = diskCleanupLabel(QString(), figureFont(), DiskCleanupPalette::green(), selectedColumn);
+    m_selectedSize =
+        diskCleanupLabel(QString(), figureFont(), palette.readable(DiskCleanupPalette::green()), selectedColumn);
     selectedLayout->addWidget(m_selectedSize);
     selectedLayout->addWidget(diskCleanupLabel(QStringLiteral("将移动到废纸篓，可恢复 / Moves to Trash, recoverable"),
                                                caption, palette.textSecondary(), selectedColumn));
@@ -154,7 +155,7 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
     homeRow->addWidget(m_scanTime);
     stack->addLayout(homeRow);
 
-    m_linked = diskCleanupLabel(QString(), caption, DiskCleanupPalette::amber(), this);
+    m_linked = diskCleanupLabel(QString(), caption, palette.readable(DiskCleanupPalette::amber()), this);
     m_linked->setObjectName("linkedFolders");
     m_linked->setWordWrap(true);
     stack->addWidget(m_linked);

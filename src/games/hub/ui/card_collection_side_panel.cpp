@@ -21,6 +21,9 @@ namespace {
 
 constexpr qint64 kDefaultDailyLimit = 10;
 
+// The draw banner's tint, laid on the panel under its texts.
+QColor drawBannerFill() { return spiderGold(0.12); }
+
 } // namespace
 
 // MARK: - CardCollectionSidePanel
@@ -136,7 +139,8 @@ CardDrawBanner::CardDrawBanner(CardCollectionKind kind, const ResourceBundle& bu
     row->addWidget(m_image);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_outcome = new TextBlock({}, GameHubStyle::font(TextStyle::caption, QFont::DemiBold), spiderGold(), 1, this);
+    m_outcome = new TextBlock({}, GameHubStyle::font(TextStyle::caption, QFont::DemiBold),
+                              readableText(spiderGold(), Theme::normal, drawBannerFill()), 1, this);
     m_title = new TextBlock({}, GameHubStyle::font(TextStyle::headline), primary(0.85), 2, this);
     texts->addWidget(m_outcome);
     texts->addWidget(m_title);
@@ -158,5 +162,5 @@ void CardDrawBanner::display(const CardDrawResult& draw, const CollectibleCard& 
 void CardDrawBanner::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(roundedRect(QRectF(rect()), 9), spiderGold(0.12));
+    p.fillPath(roundedRect(QRectF(rect()), 9), drawBannerFill());
 }

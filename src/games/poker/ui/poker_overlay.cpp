@@ -35,6 +35,8 @@ private:
 } // namespace
 
 PokerOverlay::PokerOverlay(PokerOverlayStyle style, QWidget* parent) : QWidget(parent), m_style(std::move(style)) {
+    // The table under the dimming is out of play until the card is answered.
+    setProperty("coversPage", true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
     m_card = new OverlayCard(m_style, this);

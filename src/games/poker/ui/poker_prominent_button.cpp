@@ -1,6 +1,7 @@
 #include "games/poker/ui/poker_prominent_button.h"
 
 #include "games/poker/ui/poker_style.h"
+#include "platform/colors/theme_colors.h"
 #include "platform/ui/symbols.h"
 
 #include <QFontMetricsF>
@@ -44,7 +45,7 @@ void PokerProminentButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(white(enabled ? 0.2 : 0.08), 1));
     p.drawPath(shape);
 
-    const QColor ink = enabled ? QColor(Qt::white) : white(0.4);
+    const QColor ink = enabled ? labelOn(m_tint) : white(0.4);
     const QFontMetricsF metrics(m_font);
     const double side = std::round(metrics.height() * 0.9);
     const double contentWidth = side + kGap + metrics.horizontalAdvance(text());
