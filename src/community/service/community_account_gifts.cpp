@@ -222,8 +222,12 @@ void CommunityAccountStore::sendGift(const QString& recipient, CommunityGiftType
     const QString account = accountID();
     const QString what = rawValue(type) + u'/' + QString::number(points ? *points : *cardID) + u'/' + recipient;
     const QString requestID = m_pendingRequests.requestID(account, giftChannel, what);
+    // The history as it stands, to tell this gift's entry from earlier ones;
+    // none before the first load, which has nothing to tell them by.
+    const std::optional<QList<CommunityLedgerEntry>> historyBefore =
+        m_hasLoadedGiftHistory ? std::optional(m_giftHistory) : std::nullopt;
     m_api->sendGift(token, recipient, type, points, cardID, requestID, this,
-                    [this, revision, token, recipient, points, cardID, sendID, account, requestID,
+                    [this, revision, token, recipient, points, cardID, sendID, account, requestID, historyBefore,
                      done](CommunityResult<CommunityAPI::GiftEnvelope> reply) {
         // A reply for a session that has ended leaves the outcome unknown.
         if (!isSessionCurrent(revision, token)) return finishSendingGift(sendID, false, done);
@@ -232,8 +236,20 @@ void CommunityAccountStore::sendGift(const QString& recipient, CommunityGiftType
         if (!reply) {
             if (reply.error().leavesOutcomeUnknown()) {
                 setGiftFeedback(QString::fromUtf8(unknownOutcomeText), true);
-                return rereadAfterUnknownGift(token, cardID.has_value(),
-                                              [this, sendID, done] { finishSendingGift(sendID, false, done); });
+                return rereadAfterUnknownGift(token, cardID.has_value(), [=, this] {
+                    // A history that shows the gift given settles it: the
+                    // next send of the same gift is a new one.
+                    const auto isThisGift = [&](const CommunityLedgerEntry& e) {
+                        return isSentGift(e, recipient, points, cardID);
+                    };
+                    const bool given = isSessionCurrent(revision, token) && historyBefore &&
+                                       showsNewRecord(*historyBefore, m_giftHistory, isThisGift);
+                    if (given) {
+                        m_pendingRequests.settle(account, giftChannel, requestID);
+                        setGiftFeedback(giftSentText(recipient, points, cardID), false);
+                    }
+                    finishSendingGift(sendID, given, done);
+                });
             }
             if (reply.error().endsSession()) {
                 clearSession();
@@ -243,23 +259,37 @@ void CommunityAccountStore::sendGift(const QString& recipient, CommunityGiftType
             return finishSendingGift(sendID, false, done);
         }
         setPointsBalance(reply.value().gift.pointsBalance);
-        auto announce = [this, recipient, sendID, done](const QString& what) {
-            setGiftFeedback(what, false);
+        const QString text = giftSentText(recipient, points, cardID);
+        auto announce = [this, text, sendID, done] {
+            setGiftFeedback(text, false);
             refreshGiftHistory([this, sendID, done] { finishSendingGift(sendID, true, done); });
         };
-        if (points) {
-            const QString amount = QString::number(*points);
-            return announce(QStringLiteral("已向 %1 赠送 %2 积分 / Sent %2 points to %1").arg(recipient, amount));
-        }
-        const std::optional<ShuihuCardDefinition> hero = ShuihuCardDefinition::forCardId(*cardID);
-        const QString name = hero ? hero->name : QStringLiteral("#%1").arg(*cardID);
-        const QString text = QStringLiteral("已向 %1 赠送 %2 / Sent %2 to %1").arg(recipient, name);
+        if (points) return announce();
         if (reply.value().cards) {
             publish(m_shuihuStatus, reply.value().cards, &CommunityAccountStore::shuihuStatusChanged);
-            return announce(text);
+            return announce();
         }
-        refreshShuihuStatus([announce, text] { announce(text); });
+        refreshShuihuStatus(announce);
     });
+}
+
+QString CommunityAccountStore::giftSentText(const QString& recipient, std::optional<qint64> points,
+                                            std::optional<qint64> cardID) {
+    if (points) {
+        const QString amount = QString::number(*points);
+        return QStringLiteral("已向 %1 赠送 %2 积分 / Sent %2 points to %1").arg(recipient, amount);
+    }
+    const std::optional<ShuihuCardDefinition> hero = ShuihuCardDefinition::forCardId(*cardID);
+    const QString name = hero ? hero->name : QStringLiteral("#%1").arg(*cardID);
+    return QStringLiteral("已向 %1 赠送 %2 / Sent %2 to %1").arg(recipient, name);
+}
+
+bool CommunityAccountStore::isSentGift(const CommunityLedgerEntry& entry, const QString& recipient,
+                                       std::optional<qint64> points, std::optional<qint64> cardID) {
+    if (entry.peerNickname != recipient) return false;
+    // The sender's entry may carry the points as a debit.
+    if (points) return entry.kind == QLatin1String("gift_points_sent") && qAbs(entry.amount) == *points;
+    return entry.kind == QLatin1String("gift_card_sent") && entry.cardId == cardID;
 }
 
 void CommunityAccountStore::setGiftFeedback(const QString& text, bool isError) {

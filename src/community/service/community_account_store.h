@@ -132,7 +132,8 @@ public:
     void refreshLeaderboard(std::function<void()> done = {});
     void saveProfile(const QString& nickname, bool leaderboardVisible, std::function<void()> done = {});
     void refreshGiftHistory(std::function<void()> done = {});
-    // The result is true when the gift went through.
+    // The result is true when the gift went through, as the reply or, when
+    // its outcome was unknown, the gift history read again shows.
     void sendPointsGift(const QString& recipientNickname, qint64 points, std::function<void(bool)> done = {});
     void sendCardGift(const QString& recipientNickname, qint64 cardID, std::function<void(bool)> done = {});
     // The received gifts of `entries` not announced before; records them as
@@ -200,6 +201,11 @@ private:
     void sendGift(const QString& recipient, CommunityGiftType type, std::optional<qint64> points,
                   std::optional<qint64> cardID, std::function<void(bool)> done);
     void finishSendingGift(quint64 sendID, bool sent, const std::function<void(bool)>& done);
+    // "Sent …": the points, or the card by its hero's name.
+    static QString giftSentText(const QString& recipient, std::optional<qint64> points, std::optional<qint64> cardID);
+    // Whether `entry` is the sender's ledger entry of that gift to `recipient`.
+    static bool isSentGift(const CommunityLedgerEntry& entry, const QString& recipient, std::optional<qint64> points,
+                           std::optional<qint64> cardID);
     void setGiftFeedback(const QString& text, bool isError);
     // After a gift whose outcome is unknown: the balance, the collection (for
     // a card) and the gift history as the service has them.

@@ -106,20 +106,36 @@ void CommunityMessageStore::post(const QString& text, std::function<void(bool)> 
     // that post: the service takes it once.
     const QString accountID = m_account.accountID();
     const QString requestID = m_account.pendingRequests().requestID(accountID, postChannel, body);
+    // The room as it stands, to tell this post from earlier ones.
+    const QList<CommunityMessage> roomBefore = m_messages;
+    const QString nickname = m_account.account()->nickname;
     m_api->postMessage(token, body, requestID, this,
-                       [this, revision, token, accountID, requestID, done](CommunityResult<CommunityAPI::PostedMessage> r) {
+                       [this, revision, token, accountID, requestID, roomBefore, body, nickname,
+                        done](CommunityResult<CommunityAPI::PostedMessage> r) {
         if (r || !r.error().leavesOutcomeUnknown())
             m_account.pendingRequests().settle(accountID, postChannel, requestID);
         if (!r) {
             const bool unknown = r.error().leavesOutcomeUnknown();
             setFeedback(unknown ? unknownOutcomeText : postErrorText(r.error()));
-            auto finish = [this, done] {
+            auto finish = [this, done](bool posted) {
                 publish(m_isPosting, false, &CommunityMessageStore::isPostingChanged);
-                if (done) done(false);
+                if (done) done(posted);
             };
-            if (!unknown) return finish();
-            // The room and the balance as the service has them; the notice stays.
-            return rereadAfterUnknownPost(revision, token, finish);
+            if (!unknown) return finish(false);
+            // The room and the balance as the service has them. A room that
+            // shows the post settles it: the same text again is a new post.
+            // Otherwise the notice stays.
+            return rereadAfterUnknownPost(revision, token, [=, this] {
+                const bool posted = m_account.isSessionCurrent(revision, token) &&
+                                    showsNewRecord(roomBefore, m_messages, [&](const CommunityMessage& m) {
+                                        return m.text == body && m.nickname == nickname;
+                                    });
+                if (posted) {
+                    m_account.pendingRequests().settle(accountID, postChannel, requestID);
+                    setFeedback(nullptr);
+                }
+                finish(posted);
+            });
         }
         // The balance belongs to the session that posted; another account
         // signed in meanwhile keeps its own.

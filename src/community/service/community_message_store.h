@@ -52,8 +52,9 @@ public:
 
     void refresh(std::function<void()> done = {});
     // The result is true when the service accepted the message. When its
-    // outcome is unknown, the room and the balance are read again, and
-    // posting the same text again sends the same request.
+    // outcome is unknown, the room and the balance are read again: a room
+    // that shows the post counts as accepted; otherwise posting the same
+    // text again sends the same request.
     void post(const QString& text, std::function<void(bool)> done = {});
     void report(const CommunityMessage& message, CommunityReportReason reason, std::function<void()> done = {});
     void blockAuthor(const QString& authorKey);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 // Recovering from a point-changing request whose outcome is unknown.
@@ -13,9 +16,11 @@
 // reached the service: a time-out, a transfer that broke after sending, a
 // reply cut off or unreadable, or a session that changed while it ran. The
 // service may have carried it out. Its page then shows `unknownOutcomeText`,
-// reads the service's state again at once and shows that; and doing the same
-// thing again sends the same request id, so that the service's idempotency
-// answers with the first result instead of charging a second time.
+// reads the service's state again at once and shows that. While that state
+// does not show the outcome, doing the same thing again sends the same
+// request id, so that the service's idempotency answers with the first
+// result instead of charging a second time. Once it shows the action done,
+// the id is settled: doing the same thing again is a new action.
 
 inline constexpr const char* unknownOutcomeText = "结果未确认，正在同步 / Result not confirmed, syncing";
 
@@ -33,7 +38,7 @@ public:
     // UUID), which replaces it. The id is held until `settle`.
     QString requestID(const QString& accountID, const QString& channel, const QString& action);
     // The attempt with `requestID` came to a known end (the service answered
-    // or refused): the next attempt gets a new id.
+    // or refused, or a re-read shows it done): the next attempt gets a new id.
     void settle(const QString& accountID, const QString& channel, const QString& requestID);
 
 private:
@@ -44,6 +49,25 @@ private:
     static QString slot(const QString& accountID, const QString& channel);
     QHash<QString, Entry> m_entries;
 };
+
+// Whether `after`, a list of records re-read after an action whose outcome
+// was unknown, shows that action done: it holds a record for which
+// `isTheAction` holds that is not among `before` (the list as it was when
+// the action was sent), and no older than the newest of those. An older one
+// is an earlier record that the re-read reached further back for, not the
+// action's. `Record` has `id` and `createdAt`.
+template <typename Record, typename Predicate>
+bool showsNewRecord(const QList<Record>& before, const QList<Record>& after, Predicate isTheAction) {
+    QSet<QString> known;
+    QDateTime newest;
+    for (const Record& r : before) {
+        known.insert(r.id);
+        if (!newest.isValid() || r.createdAt > newest) newest = r.createdAt;
+    }
+    return std::any_of(after.begin(), after.end(), [&](const Record& r) {
+        return !known.contains(r.id) && (!newest.isValid() || r.createdAt >= newest) && isTheAction(r);
+    });
+}
 
 // The card one draw added, read from the collection before and after it: the
 // same service day, exactly one draw more, and exactly one card with one copy

@@ -33,6 +33,12 @@ protected:
     bool sendCard(const QString& to, qint64 cardID) {
         return await<bool>([&](auto done) { store->sendCardGift(to, cardID, done); });
     }
+    // Whether the last two gift requests carried the same idempotency key.
+    bool lastTwoGiftsShareAKey() {
+        const QList<FakeHttpRequest> sent = server().requestsTo("POST", "points/gifts");
+        return sent.size() >= 2 &&
+               sent[sent.size() - 2].header("Idempotency-Key") == sent.last().header("Idempotency-Key");
+    }
     QStringList seenList() {
         return CommunityDefaults::textList(*defaults, CommunityDefaults::seenReceivedGiftsKey(alice->id));
     }
@@ -240,29 +246,88 @@ TEST_F(AccountGiftsTest, AGiftRefusedByTheServiceShowsItsText) {
     EXPECT_FALSE(store->isSignedIn());
 }
 
-// The service gave the gift and the reply was lost: the balance and the gift
-// history are read again, and the same gift sent again is given once.
-TEST_F(AccountGiftsTest, AGiftWhoseReplyIsLostIsGivenOnce) {
+qint64 copiesOf(const FakeAccount& account, qint64 cardID) {
+    for (const auto& [id, copies] : account.shuihuCards)
+        if (id == cardID) return copies;
+    return 0;
+}
+
+// The service gave the gift and the reply was lost; the balance and the gift
+// history read again show it given. It was sent, and the same gift sent again
+// is a new gift.
+TEST_F(AccountGiftsTest, AGiftTheReReadShowsGivenIsSentAndTheNextOneIsNew) {
     const FakeAccount& bobby = *state().accountByUsername("bobby");
-    for (const FakeFault& lost : {FakeFault::truncatedBody(), FakeFault::delay(int(timeout.count()) + 1500)}) {
+    refresh();
+    for (const FakeFault& lost : {FakeFault::applyThenDrop(), FakeFault::truncatedBody(),
+                                  FakeFault::delay(int(timeout.count()) + 1500)}) {
         const qint64 before = alice->pointsBalance;
         const qint64 bobbyBefore = bobby.pointsBalance;
         server().scriptFault("POST", "points/gifts", lost, kEveryAttempt);
+        EXPECT_TRUE(sendPoints("bobby", 5));
+        server().clearFaults();
+        EXPECT_EQ(store->giftFeedback(), "已向 bobby 赠送 5 积分 / Sent 5 points to bobby");
+        EXPECT_FALSE(store->giftFeedbackIsError());
+        EXPECT_FALSE(store->isSendingGift());
+        EXPECT_EQ(store->account()->pointsBalance, before - 5);
+
+        EXPECT_TRUE(sendPoints("bobby", 5));
+        EXPECT_EQ(alice->pointsBalance, before - 10);
+        EXPECT_EQ(bobby.pointsBalance, bobbyBefore + 10);
+        EXPECT_EQ(store->account()->pointsBalance, alice->pointsBalance);
+        EXPECT_FALSE(lastTwoGiftsShareAKey());
+    }
+
+    // A card likewise, named by its hero.
+    alice->shuihuCards = {{1, 2}};
+    awaitDone([&](auto done) { store->refreshShuihuStatus(done); });
+    server().scriptFault("POST", "points/gifts", FakeFault::applyThenDrop(), kEveryAttempt);
+    EXPECT_TRUE(sendCard("bobby", 1));
+    server().clearFaults();
+    const QString name = ShuihuCardDefinition::forCardId(1)->name;
+    EXPECT_EQ(store->giftFeedback(), QStringLiteral("已向 bobby 赠送 %1 / Sent %1 to bobby").arg(name));
+    EXPECT_TRUE(sendCard("bobby", 1));
+    EXPECT_EQ(copiesOf(*alice, 1), 0);
+    EXPECT_EQ(copiesOf(bobby, 1), 2);
+}
+
+// While nothing read again shows the gift given, the same gift sent again is
+// that gift, given once.
+TEST_F(AccountGiftsTest, AGiftWhoseOutcomeStaysUnknownIsGivenOnce) {
+    const FakeAccount& bobby = *state().accountByUsername("bobby");
+    struct Case {
+        const char* what;
+        FakeFault lost;
+        bool rereadFails;
+    };
+    const Case cases[] = {
+        // The history's first load has nothing to tell the gift's entry
+        // from the earlier one below.
+        {"sent before the history was loaded", FakeFault::drop(), false},
+        {"the re-read fails too", FakeFault::applyThenDrop(), true},
+        {"the service never saw it", FakeFault::drop(), false},
+    };
+    addEntry("earlier", "gift_points_sent", 1);
+    ASSERT_FALSE(store->hasLoadedGiftHistory());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = alice->pointsBalance;
+        const qint64 bobbyBefore = bobby.pointsBalance;
+        server().scriptFault("POST", "points/gifts", c.lost, kEveryAttempt);
+        if (c.rereadFails) {
+            server().scriptFault("GET", "account", FakeFault::status(503, "busy"), kEveryAttempt);
+            server().scriptFault("GET", "points/ledger", FakeFault::status(503, "busy"), kEveryAttempt);
+        }
         EXPECT_FALSE(sendPoints("bobby", 5));
         server().clearFaults();
         EXPECT_EQ(store->giftFeedback(), QString::fromUtf8(unknownOutcomeText));
         EXPECT_TRUE(store->giftFeedbackIsError());
         EXPECT_FALSE(store->isSendingGift());
-        EXPECT_EQ(alice->pointsBalance, before - 5);
-        EXPECT_EQ(store->account()->pointsBalance, alice->pointsBalance);
-        EXPECT_EQ(store->giftHistory().first().kind, "gift_points_sent");
 
         EXPECT_TRUE(sendPoints("bobby", 5));
         EXPECT_EQ(alice->pointsBalance, before - 5);
         EXPECT_EQ(bobby.pointsBalance, bobbyBefore + 5);
         EXPECT_EQ(store->account()->pointsBalance, alice->pointsBalance);
-        const QList<FakeHttpRequest> sent = server().requestsTo("POST", "points/gifts");
-        EXPECT_EQ(sent[sent.size() - 2].header("Idempotency-Key"), sent.last().header("Idempotency-Key"));
+        EXPECT_TRUE(lastTwoGiftsShareAKey());
     }
     // Known now: the same gift again is a new one.
     const qint64 before = alice->pointsBalance;

@@ -180,37 +180,69 @@ TEST_F(MessageStoreTest, PostFailuresAndTheirTexts) {
     EXPECT_TRUE(store->isSignedIn());
 }
 
-// The service took the post and the reply was lost: the room and the balance
-// are read again, and posting the same text again is that same post.
-TEST_F(MessageStoreTest, APostWhoseReplyIsLostIsTakenOnce) {
+// The service took the post and the reply was lost; the room read again shows
+// it. It was posted, and the same text again is a new post.
+TEST_F(MessageStoreTest, APostTheRoomShowsIsPostedAndTheNextOneIsNew) {
     signUpAndIn("alice");
     makeRoom();
+    refresh();
     const FakeAccount& alice = *state().accountByUsername("alice");
-    const std::pair<FakeFault, QString> cases[] = {{FakeFault::applyThenDrop(), "first"},
-                                                   {FakeFault::truncatedBody(), "second"}};
-    for (const auto& [fault, text] : cases) {
-        SCOPED_TRACE(text.toStdString());
+    for (const FakeFault& lost : {FakeFault::applyThenDrop(), FakeFault::truncatedBody()}) {
         // Each post is a minute newer than the last, so the room lists it first.
         now = now.addSecs(60);
         const qint64 before = alice.pointsBalance;
         const qsizetype posts = state().messages().size();
-        server().scriptFault("POST", "messages", fault, kEveryAttempt);
-        EXPECT_FALSE(post(text));
+        server().scriptFault("POST", "messages", lost, kEveryAttempt);
+        EXPECT_TRUE(post("hello"));
+        server().clearFaults();
+        EXPECT_FALSE(room->feedback());
+        EXPECT_FALSE(room->isPosting());
+        EXPECT_EQ(store->account()->pointsBalance, before - 3);
+        EXPECT_EQ(room->messages().first().text, "hello");
+
+        now = now.addSecs(60);
+        EXPECT_TRUE(post("hello"));
+        EXPECT_EQ(alice.pointsBalance, before - 6);
+        EXPECT_EQ(state().messages().size(), posts + 2);
+        const QList<FakeHttpRequest> sent = server().requestsTo("POST", "messages");
+        EXPECT_NE(sent[sent.size() - 2].header("Idempotency-Key"), sent.last().header("Idempotency-Key"));
+    }
+}
+
+// While the room read again does not show the post, posting the same text
+// again is that same post.
+TEST_F(MessageStoreTest, APostWhoseOutcomeStaysUnknownIsTakenOnce) {
+    signUpAndIn("alice");
+    makeRoom();
+    const FakeAccount& alice = *state().accountByUsername("alice");
+    struct Case {
+        const char* what;
+        FakeFault lost;
+        bool rereadFails;
+    };
+    const Case cases[] = {{"the re-read fails too", FakeFault::applyThenDrop(), true},
+                          {"the service never saw it", FakeFault::drop(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = now.addSecs(60);
+        const qint64 before = alice.pointsBalance;
+        const qsizetype posts = state().messages().size();
+        server().scriptFault("POST", "messages", c.lost, kEveryAttempt);
+        if (c.rereadFails) server().scriptFault("GET", "messages", FakeFault::status(503, "busy"), kEveryAttempt);
+        EXPECT_FALSE(post(c.what));
         server().clearFaults();
         EXPECT_EQ(room->feedback(), QString::fromUtf8(unknownOutcomeText));
-        EXPECT_EQ(alice.pointsBalance, before - 3);
-        EXPECT_EQ(store->account()->pointsBalance, alice.pointsBalance);
-        EXPECT_EQ(room->messages().first().text, text);
         EXPECT_FALSE(room->isPosting());
 
-        EXPECT_TRUE(post(text));
+        EXPECT_TRUE(post(c.what));
         EXPECT_EQ(alice.pointsBalance, before - 3);
+        EXPECT_EQ(store->account()->pointsBalance, alice.pointsBalance);
         EXPECT_EQ(state().messages().size(), posts + 1);
         const QList<FakeHttpRequest> sent = server().requestsTo("POST", "messages");
         EXPECT_EQ(sent[sent.size() - 2].header("Idempotency-Key"), sent.last().header("Idempotency-Key"));
     }
     // Known now: the same text again is a new post.
-    EXPECT_TRUE(post("second"));
+    EXPECT_TRUE(post("the service never saw it"));
     EXPECT_EQ(state().messages().size(), 3);
 }
 

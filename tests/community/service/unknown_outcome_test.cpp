@@ -57,4 +57,31 @@ TEST(CardAddedByOneDraw, OnlyOneDrawAndOneNewCopyShowADraw) {
     }
 }
 
+TEST(ShowsNewRecord, OnlyANewMatchingRecordNoOlderThanTheKnownOnesShowsTheAction) {
+    struct Record {
+        QString id;
+        QDateTime createdAt;
+        bool matches;
+    };
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const QList<Record> before{{"a", t, true}, {"b", t.addSecs(-60), false}};
+    struct Case {
+        const char* name;
+        QList<Record> before;
+        QList<Record> after;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a new matching record", before, {{"n", t.addSecs(5), true}, {"a", t, true}}, true},
+        {"one as new as the newest known", before, {{"n", t, true}}, true},
+        {"nothing before", {}, {{"n", t.addSecs(-3600), true}}, true},
+        {"only a known one matches", before, {{"n", t.addSecs(5), false}, {"a", t, true}}, false},
+        // An earlier record that a re-read reaching further back brought in.
+        {"a new one older than the known ones", before, {{"n", t.addSecs(-120), true}}, false},
+        {"nothing read", before, {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(showsNewRecord(c.before, c.after, [](const Record& r) { return r.matches; }), c.shown) << c.name;
+}
+
 }  // namespace
