@@ -82,8 +82,7 @@ DiskCleanupCategoryPanel::DiskCleanupCategoryPanel(DiskCleanupCategoryID categor
     sizeRow->addWidget(m_size, 0, Qt::AlignBaseline);
     sizeRow->addWidget(m_count, 0, Qt::AlignBaseline);
     sizeRow->addStretch(1);
-    auto* riskBadge =
-        new DiskCleanupBadge(display.riskBadge, badge, palette.readable(badge, diskCleanupFaded(badge, 0.12)), content);
+    auto* riskBadge = new DiskCleanupBadge(display.riskBadge, badge, palette, content);
     riskBadge->setObjectName("riskBadge");
     sizeRow->addWidget(riskBadge, 0, Qt::AlignVCenter);
     m_column->addLayout(sizeRow);

@@ -19,14 +19,17 @@ QIcon progressIcon(const QColor& color) {
 
 constexpr int kTurnInterval = 80;
 
+// A badge's capsule: its colour at low opacity.
+QColor badgeFill(const QColor& color) { return diskCleanupFaded(color, 0.12); }
+
 } // namespace
 
 QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
     return coloredLabel(text, font, color, parent);
 }
 
-DiskCleanupBadge::DiskCleanupBadge(QString text, QColor color, QColor textColor, QWidget* parent)
-    : QWidget(parent), m_text(std::move(text)), m_color(color), m_textColor(textColor) {
+DiskCleanupBadge::DiskCleanupBadge(QString text, QColor color, const DiskCleanupPalette& palette, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_color(color), m_textColor(palette.readable(color, badgeFill(color))) {
     setFont(textStyleFont(TextStyle::caption2, QFont::Bold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -41,7 +44,7 @@ void DiskCleanupBadge::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     p.setPen(Qt::NoPen);
-    p.setBrush(diskCleanupFaded(m_color, 0.12));
+    p.setBrush(badgeFill(m_color));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     p.setPen(m_textColor);
     p.setFont(font());

@@ -18,11 +18,11 @@ QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& c
 using DiskCleanupSymbolView = SymbolView;
 
 // A capsule with a short bold text in `color`, on that colour at low opacity;
-// the text itself in `color` as readable there (DiskCleanupPalette::readable).
+// the text is `color` made readable there in `palette`'s theme.
 class DiskCleanupBadge final : public QWidget {
     Q_OBJECT
 public:
-    DiskCleanupBadge(QString text, QColor color, QColor textColor, QWidget* parent = nullptr);
+    DiskCleanupBadge(QString text, QColor color, const DiskCleanupPalette& palette, QWidget* parent = nullptr);
     QString text() const { return m_text; }
     QColor color() const { return m_color; }
     QSize sizeHint() const override;
