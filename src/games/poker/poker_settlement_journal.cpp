@@ -21,16 +21,14 @@ std::optional<PendingPokerSettlement> PendingPokerSettlement::fromJson(const QJs
 
 // The stored object as it is, undecodable entries included, so that a write
 // for one account carries every other account's entry along unchanged. An
-// absent key is an empty object; a value that does not decode is nothing,
-// with `problem` saying why.
-std::optional<QJsonObject> PokerSettlementJournal::loadStoredObject(QString* problem) const {
+// absent key is an empty object.
+PokerSettlementJournal::StoredObject PokerSettlementJournal::loadStoredObject() const {
     const QVariant stored = m_defaults.value(kDefaultsKey);
-    if (!stored.isValid()) return QJsonObject();
-    if (stored.typeId() != QMetaType::QByteArray) {
-        if (problem) *problem = QStringLiteral("The stored value is not data.");
-        return std::nullopt;
-    }
-    return parseStrictJsonObject(stored.toByteArray(), problem);
+    if (!stored.isValid()) return {};
+    if (stored.typeId() != QMetaType::QByteArray) return {{}, QStringLiteral("The stored value is not data.")};
+    StoredObject result;
+    if (auto object = parseStrictJsonObject(stored.toByteArray(), &result.undecodable)) result.object = *object;
+    return result;
 }
 
 // Every write goes through here. A stored value that does not decode may
@@ -38,21 +36,20 @@ std::optional<QJsonObject> PokerSettlementJournal::loadStoredObject(QString* pro
 // copy of the settings file is set aside and the case is told on stderr;
 // when no copy can be made it is kept, and this write is dropped (the table
 // still holds its own hand in memory).
-void PokerSettlementJournal::saveStoredObject(const QJsonObject& object) {
-    QString problem;
-    if (!loadStoredObject(&problem)) {
+void PokerSettlementJournal::saveStoredObject(const QJsonObject& object, const StoredObject& replaced) {
+    if (!replaced.undecodable.isEmpty()) {
         const QString settingsFile = m_defaults.filePath();
         QString error;
         const std::optional<QString> aside = setStoredFileAside(settingsFile, /*moveOriginal*/ false, &error);
         if (!aside) {
             qWarning("Poker: the pending hands in %s cannot be decoded and are left as they are, as no copy of the "
                      "file could be set aside (%s). %s",
-                     qPrintable(settingsFile), qPrintable(error), qPrintable(problem));
+                     qPrintable(settingsFile), qPrintable(error), qPrintable(replaced.undecodable));
             return;
         }
         qWarning("Poker: the pending hands in %s cannot be decoded, so the file is copied to %s before they are "
                  "written over. %s",
-                 qPrintable(settingsFile), qPrintable(*aside), qPrintable(problem));
+                 qPrintable(settingsFile), qPrintable(*aside), qPrintable(replaced.undecodable));
     }
     if (object.isEmpty()) {
         m_defaults.remove(kDefaultsKey);
@@ -63,7 +60,7 @@ void PokerSettlementJournal::saveStoredObject(const QJsonObject& object) {
 
 QMap<QString, PendingPokerSettlement> PokerSettlementJournal::loadPendingSettlements() const {
     QMap<QString, PendingPokerSettlement> settlements;
-    const QJsonObject stored = loadStoredObject().value_or(QJsonObject());
+    const QJsonObject stored = loadStoredObject().object;
     for (auto it = stored.begin(); it != stored.end(); ++it)
         if (auto settlement = PendingPokerSettlement::fromJson(it.value())) settlements.insert(it.key(), *settlement);
     return settlements;
@@ -72,21 +69,23 @@ QMap<QString, PendingPokerSettlement> PokerSettlementJournal::loadPendingSettlem
 void PokerSettlementJournal::recordPendingSettlement(const QString& accountID,
                                                      const PendingPokerSettlement& settlement) {
     if (accountID.isEmpty()) return;
-    QJsonObject stored = loadStoredObject().value_or(QJsonObject());
-    stored.insert(accountID, settlement.toJson());
-    saveStoredObject(stored);
+    const StoredObject stored = loadStoredObject();
+    QJsonObject object = stored.object;
+    object.insert(accountID, settlement.toJson());
+    saveStoredObject(object, stored);
 }
 
 void PokerSettlementJournal::clearPendingSettlement(const QString& accountID, const QString& handID) {
-    QJsonObject stored = loadStoredObject().value_or(QJsonObject());
-    const auto entry = PendingPokerSettlement::fromJson(stored.value(accountID));
+    const StoredObject stored = loadStoredObject();
+    const auto entry = PendingPokerSettlement::fromJson(stored.object.value(accountID));
     if (!entry || entry->id != handID) return;
-    stored.remove(accountID);
-    saveStoredObject(stored);
+    QJsonObject object = stored.object;
+    object.remove(accountID);
+    saveStoredObject(object, stored);
 }
 
 void PokerSettlementJournal::savePendingSettlements(const QMap<QString, PendingPokerSettlement>& settlements) {
     QJsonObject object;
     for (auto it = settlements.begin(); it != settlements.end(); ++it) object.insert(it.key(), it->toJson());
-    saveStoredObject(object);
+    saveStoredObject(object, loadStoredObject());
 }

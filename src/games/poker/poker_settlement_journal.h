@@ -41,8 +41,15 @@ public:
     void savePendingSettlements(const QMap<QString, PendingPokerSettlement>& settlements);
 
 private:
-    std::optional<QJsonObject> loadStoredObject(QString* problem = nullptr) const;
-    void saveStoredObject(const QJsonObject& object);
+    // The stored object as it is, and why it could not be decoded when it
+    // could not (the object is then empty).
+    struct StoredObject {
+        QJsonObject object;
+        QString undecodable;
+    };
+    StoredObject loadStoredObject() const;
+    // Writes `object` over the stored value that `replaced` describes.
+    void saveStoredObject(const QJsonObject& object, const StoredObject& replaced);
 
     UserDefaults& m_defaults;
 };
