@@ -1,6 +1,7 @@
 #include "platform/strict_json_text.h"
 
 #include <QByteArrayView>
+#include <QJsonArray>
 #include <QJsonParseError>
 #include <QUtf8StringView>
 
@@ -194,6 +195,18 @@ private:
 
 } // namespace
 
+namespace {
+
+// Why Qt refused text that the grammar allows, such as 1e400; `shift` is what
+// was put before the text for Qt, taken off the offset it reports.
+QString beyondQt(const QJsonParseError& error, int shift = 0) {
+    return QStringLiteral("The data is not valid JSON (%1 at offset %2).")
+        .arg(error.errorString())
+        .arg(error.offset - shift);
+}
+
+} // namespace
+
 std::optional<QJsonDocument> parseStrictJson(const QByteArray& text, QString* problem) {
     StrictJsonGrammar grammar(text);
     const bool grammatical = grammar.check();
@@ -202,13 +215,26 @@ std::optional<QJsonDocument> parseStrictJson(const QByteArray& text, QString* pr
         QJsonParseError error{};
         QJsonDocument document = QJsonDocument::fromJson(text, &error);
         if (error.error == QJsonParseError::NoError) return document;
-        // Grammatical but beyond what Qt holds, such as 1e400.
-        why = QStringLiteral("The data is not valid JSON (%1 at offset %2).")
-                  .arg(error.errorString())
-                  .arg(error.offset);
+        why = beyondQt(error);
     }
     if (problem) *problem = why;
     return std::nullopt;
+}
+
+std::optional<QJsonValue> parseStrictJsonValue(QByteArrayView text, QString* problem) {
+    StrictJsonGrammar grammar(text);
+    if (!grammar.check()) {
+        if (problem) *problem = grammar.problem();
+        return std::nullopt;
+    }
+    // A document holds no lone scalar, so the value is read as an array's one element.
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson("[" + text.toByteArray() + "]", &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (problem) *problem = beyondQt(error, 1);
+        return std::nullopt;
+    }
+    return document.array().at(0);
 }
 
 std::optional<QJsonObject> parseStrictJsonObject(const QByteArray& text, QString* problem) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -26,3 +28,6 @@ std::optional<QJsonDocument> parseStrictJson(const QByteArray& text, QString* pr
 // The same for text that must hold one JSON object, such as every reply and
 // stored value of the points service.
 std::optional<QJsonObject> parseStrictJsonObject(const QByteArray& text, QString* problem = nullptr);
+
+// One JSON value of any kind, a lone scalar too, by the same grammar.
+std::optional<QJsonValue> parseStrictJsonValue(QByteArrayView text, QString* problem = nullptr);

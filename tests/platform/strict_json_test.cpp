@@ -1,4 +1,5 @@
 #include "platform/strict_json.h"
+#include "platform/strict_json_members.h"
 #include "platform/strict_json_text.h"
 
 #include <QJsonArray>
@@ -80,6 +81,60 @@ TEST(StrictJsonTextTest, ReadsEveryFormTheGrammarAllows) {
     EXPECT_FALSE(parseStrictJson(QByteArray(513, '[') + QByteArray(513, ']'), &problem));
     EXPECT_TRUE(problem.contains("nested too deep")) << qPrintable(problem);
     EXPECT_FALSE(parseStrictJson(QByteArray(100'000, '['), &problem));
+}
+
+TEST(StrictJsonTextTest, ReadsAnyOneValue) {
+    EXPECT_EQ(parseStrictJsonValue(" \"x\" "), QJsonValue("x"));
+    EXPECT_EQ(parseStrictJsonValue("-0.5"), QJsonValue(-0.5));
+    EXPECT_EQ(parseStrictJsonValue("null"), QJsonValue(QJsonValue::Null));
+    EXPECT_EQ(parseStrictJsonValue("{}"), QJsonValue(QJsonObject()));
+    QString problem;
+    EXPECT_FALSE(parseStrictJsonValue("1 2", &problem));
+    EXPECT_TRUE(problem.contains("data after the value at offset 2")) << qPrintable(problem);
+    EXPECT_FALSE(parseStrictJsonValue(" 1e400", &problem)); // Qt's own offset, within this text
+    EXPECT_TRUE(problem.contains("at offset 6")) << qPrintable(problem);
+}
+
+// Each member is read on its own: its faults are its own, and texts and
+// nested values may hold any brackets, commas and quotes.
+TEST(StrictJsonMembersTest, ReadsEachMemberOnItsOwn) {
+    const QByteArray text = " {\"a\" : \"},\\\"{[\" ,\"b\":[1,{\"c\":\"]\"}] ,\"bad\":\"\\q\",\"\\q\":1,\"a\":2e0 }\n";
+    QString problem;
+    const auto members = readStrictJsonMembers(text, &problem);
+    ASSERT_TRUE(members) << qPrintable(problem);
+    ASSERT_EQ(members->size(), 5);
+    EXPECT_EQ(members->at(0).text, R"("a" : "},\"{[")");
+    EXPECT_EQ(members->at(0).value, QJsonValue(R"(},"{[)"));
+    EXPECT_EQ(members->at(1).value, (QJsonValue(QJsonArray{1, QJsonObject{{"c", "]"}}})));
+    EXPECT_EQ(members->at(2).name, "bad");
+    EXPECT_FALSE(members->at(2).value);
+    EXPECT_TRUE(members->at(2).problem.contains("invalid escape at offset 1")) << qPrintable(members->at(2).problem);
+    EXPECT_FALSE(members->at(3).name);
+    EXPECT_FALSE(members->at(3).value);
+    EXPECT_EQ(members->at(4).name, "a"); // repeated names all come, in order
+    EXPECT_EQ(members->at(4).value, QJsonValue(2.0));
+    EXPECT_EQ(readStrictJsonMembers(" { } ")->size(), 0);
+
+    // Without a whole frame no member can be told from the next.
+    const struct {
+        QByteArray text;
+        const char* problem;
+    } frames[] = {
+        {R"({"a":1,})", "member name belongs at offset 7"},
+        {R"({"a" 1})", "without a colon at offset 5"},
+        {R"({"a":[1}})", "closes no object or array of its kind at offset 7"},
+        {R"({"a":"1})", "unfinished text at offset 8"},
+        {R"({"a":{"b":1})", "unfinished object or array at offset 12"},
+        {R"({"a":1}})", "data after the value at offset 7"},
+        {"\xEF\xBB\xBF{}", "byte order mark at offset 0"},
+        {"[{}]", "not a JSON object"},
+        {"", "no value at offset 0"},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.text.constData());
+        EXPECT_FALSE(readStrictJsonMembers(f.text, &problem));
+        EXPECT_TRUE(problem.contains(QLatin1String(f.problem))) << qPrintable(problem);
+    }
 }
 
 TEST(StrictJsonReaderTest, IntegersAreWholeAndWithin64Bits) {

@@ -23,33 +23,37 @@ struct PendingPokerSettlement {
 
 // The pending hands by account id, kept in the user defaults so they survive
 // a closed page or a quit application. One hand per account at most.
+//
+// The stored value is a JSON object read member by member, so an entry that
+// cannot be decoded hides no other. What cannot be decoded (some entries, or
+// the whole value) is left out, and told on stderr in one line the first time
+// it is met in a run, when a copy of the settings file holding it is set
+// aside; later writes drop it. When no copy can be set aside it stays stored
+// as it is and writes are refused.
 class PokerSettlementJournal {
 public:
     static constexpr auto kDefaultsKey = "brannockPokerPendingSettlementsV1";
 
     explicit PokerSettlementJournal(UserDefaults& defaults) : m_defaults(defaults) {}
 
-    // Entries that cannot be decoded are left out; the others still load. A
-    // stored value that does not decode at all reads as no pending hand; the
-    // first write over it sets a copy of the settings file aside.
     QMap<QString, PendingPokerSettlement> loadPendingSettlements() const;
-    // Stores or replaces the account's pending hand; an empty id does nothing.
-    void recordPendingSettlement(const QString& accountID, const PendingPokerSettlement& settlement);
-    // Removes the account's pending hand only if it is that hand.
-    void clearPendingSettlement(const QString& accountID, const QString& handID);
+
+    // Each write changes only what it names; the other accounts' entries
+    // that decode are written back as they were stored. A write that would
+    // not read back as meant, such as an id that is no valid Unicode text, is
+    // refused and told on stderr, with the stored value left as it is. Each
+    // gives false when it stored nothing, or when the settings file could not
+    // be written (the change then holds for this run only).
+
+    // Stores or replaces the account's pending hand; an empty account id
+    // stores nothing.
+    bool recordPendingSettlement(const QString& accountID, const PendingPokerSettlement& settlement);
+    // Removes the account's pending hand only if it is that hand; true when
+    // it holds no such hand afterwards.
+    bool clearPendingSettlement(const QString& accountID, const QString& handID);
     // Writes the whole map; an empty map removes the key.
-    void savePendingSettlements(const QMap<QString, PendingPokerSettlement>& settlements);
+    bool savePendingSettlements(const QMap<QString, PendingPokerSettlement>& settlements);
 
 private:
-    // The stored object as it is, and why it could not be decoded when it
-    // could not (the object is then empty).
-    struct StoredObject {
-        QJsonObject object;
-        QString undecodable;
-    };
-    StoredObject loadStoredObject() const;
-    // Writes `object` over the stored value that `replaced` describes.
-    void saveStoredObject(const QJsonObject& object, const StoredObject& replaced);
-
     UserDefaults& m_defaults;
 };
