@@ -299,12 +299,20 @@ void CommunityAccountStore::setGiftFeedback(const QString& text, bool isError) {
 
 void CommunityAccountStore::rereadAfterUnknownGift(const QString& token, bool card, std::function<void()> done) {
     const quint64 revision = m_sessionRevision;
-    m_api->fetchAccount(token, this, [this, revision, token, card, done](CommunityResult<CommunityAccount> account) {
-        if (account && isSessionCurrent(revision, token))
-            publish(m_account, std::optional(account.value()), &CommunityAccountStore::accountChanged);
-        auto history = [this, done] { refreshGiftHistory(done); };
-        if (card) return refreshShuihuStatus(history);
-        history();
+    // The history first: the service may carry the gift out only after the
+    // reply was lost, so a balance or collection read before the history
+    // shows the gift could be from before it, and would stay on show beside
+    // "Sent" until the next heartbeat. Read after it, they include the gift.
+    auto account = [this, revision, token, done] {
+        m_api->fetchAccount(token, this, [this, revision, token, done](CommunityResult<CommunityAccount> read) {
+            if (read && isSessionCurrent(revision, token))
+                publish(m_account, std::optional(read.value()), &CommunityAccountStore::accountChanged);
+            done();
+        });
+    };
+    refreshGiftHistory([this, card, account] {
+        if (card) return refreshShuihuStatus(account);
+        account();
     });
 }
 

@@ -207,8 +207,8 @@ private:
     static bool isSentGift(const CommunityLedgerEntry& entry, const QString& recipient, std::optional<qint64> points,
                            std::optional<qint64> cardID);
     void setGiftFeedback(const QString& text, bool isError);
-    // After a gift whose outcome is unknown: the balance, the collection (for
-    // a card) and the gift history as the service has them.
+    // After a gift whose outcome is unknown: the gift history, then the
+    // collection (for a card) and the balance, as the service has them.
     void rereadAfterUnknownGift(const QString& token, bool card, std::function<void()> done);
     // Where one game's state lives in the store: poker or Shuihu.
     template <typename Status>

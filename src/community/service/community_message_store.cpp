@@ -156,11 +156,15 @@ void CommunityMessageStore::post(const QString& text, std::function<void(bool)> 
 
 void CommunityMessageStore::rereadAfterUnknownPost(quint64 revision, const QString& token,
                                                    std::function<void()> done) {
-    m_api->fetchAccount(token, this, [this, revision, token, done](CommunityResult<CommunityAccount> account) {
-        if (account && m_account.isSessionCurrent(revision, token))
-            m_account.setPointsBalance(account.value().pointsBalance);
-        m_api->fetchMessages(QLatin1String(room), this, [this, done](CommunityResult<QList<CommunityMessage>> fetched) {
-            if (fetched) publish(m_messages, fetched.value(), &CommunityMessageStore::messagesChanged);
+    // The room first: the service may take the post only after the reply was
+    // lost, and a balance read before the room shows the post could be from
+    // before its cost. Read after it, the balance includes the cost.
+    m_api->fetchMessages(QLatin1String(room), this,
+                         [this, revision, token, done](CommunityResult<QList<CommunityMessage>> fetched) {
+        if (fetched) publish(m_messages, fetched.value(), &CommunityMessageStore::messagesChanged);
+        m_api->fetchAccount(token, this, [this, revision, token, done](CommunityResult<CommunityAccount> account) {
+            if (account && m_account.isSessionCurrent(revision, token))
+                m_account.setPointsBalance(account.value().pointsBalance);
             done();
         });
     });

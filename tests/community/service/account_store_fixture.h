@@ -22,7 +22,7 @@ template <typename T>
 T await(const std::function<void(std::function<void(T)>)>& start) {
     auto result = std::make_shared<std::optional<T>>();
     start([result](T value) { result->emplace(std::move(value)); });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, 10000))
+    if (!waitUntil([&] { return result->has_value(); }))
         throw std::runtime_error("the operation did not complete");
     return std::move(**result);
 }
@@ -108,8 +108,9 @@ protected:
     }
     CommunityAccountStore& makeStore(CommunityTokenStorage& tokenStore, std::chrono::milliseconds limit = timeout) {
         store = std::make_unique<CommunityAccountStore>(*defaults, tokenStore, newAPI(limit), scheduler);
-        // Lets the constructor's token read land.
-        QTest::qWait(1);
+        // Delivers the constructor's token read, which the token store has
+        // already answered on a later turn.
+        QCoreApplication::sendPostedEvents(store.get(), QEvent::MetaCall);
         return *store;
     }
 

@@ -290,6 +290,53 @@ TEST_F(AccountGiftsTest, AGiftTheReReadShowsGivenIsSentAndTheNextOneIsNew) {
     EXPECT_EQ(copiesOf(bobby, 1), 2);
 }
 
+// The service carried the gift out only after its reply was lost, by the
+// time the history was read again. When the store says "Sent", the balance
+// and the collection it shows are those after the gift, not those before.
+TEST_F(AccountGiftsTest, AGiftSettledLateShowsTheBalanceAndCardsAfterIt) {
+    const FakeAccount& bobby = *state().accountByUsername("bobby");
+    alice->shuihuCards = {{1, 1}};
+    awaitDone([&](auto done) { store->refreshShuihuStatus(done); });
+    refresh();
+    const QString name = ShuihuCardDefinition::forCardId(1)->name;
+    struct Case {
+        const char* what;
+        std::function<bool()> send;
+        QString sentText;
+        qint64 points;
+    };
+    const Case cases[] = {
+        {"points", [&] { return sendPoints("bobby", 5); }, "已向 bobby 赠送 5 积分 / Sent 5 points to bobby", 5},
+        {"a card", [&] { return sendCard("bobby", 1); },
+         QStringLiteral("已向 bobby 赠送 %1 / Sent %1 to bobby").arg(name), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = alice->pointsBalance;
+        const qint64 bobbyBefore = bobby.pointsBalance;
+        std::optional<qint64> balanceWhenSent;
+        std::optional<qint64> copiesWhenSent;
+        const QMetaObject::Connection watch =
+            QObject::connect(store.get(), &CommunityAccountStore::giftFeedbackChanged, [&] {
+                if (store->giftFeedback() != c.sentText) return;
+                balanceWhenSent = store->account()->pointsBalance;
+                copiesWhenSent = store->shuihuStatus()->copies(1);
+            });
+        server().scriptFault("POST", "points/gifts", FakeFault::carriedOutBefore("GET", "points/ledger"),
+                             kEveryAttempt);
+        EXPECT_TRUE(c.send());
+        server().clearFaults();
+        QObject::disconnect(watch);
+        // The gift was carried out, once.
+        EXPECT_EQ(alice->pointsBalance, before - c.points);
+        EXPECT_EQ(bobby.pointsBalance, bobbyBefore + c.points);
+        EXPECT_EQ(balanceWhenSent, alice->pointsBalance);
+        EXPECT_EQ(copiesWhenSent, copiesOf(*alice, 1));
+    }
+    EXPECT_EQ(copiesOf(*alice, 1), 0);
+    EXPECT_EQ(copiesOf(bobby, 1), 1);
+}
+
 // While nothing read again shows the gift given, the same gift sent again is
 // that gift, given once.
 TEST_F(AccountGiftsTest, AGiftWhoseOutcomeStaysUnknownIsGivenOnce) {
@@ -333,6 +380,56 @@ TEST_F(AccountGiftsTest, AGiftWhoseOutcomeStaysUnknownIsGivenOnce) {
     const qint64 before = alice->pointsBalance;
     EXPECT_TRUE(sendPoints("bobby", 5));
     EXPECT_EQ(alice->pointsBalance, before - 5);
+}
+
+// The service never saw the gift, but meanwhile a new entry came into the
+// history that is like it in all but one thing. Only the gift's own entry
+// settles it; after any other the same gift sent again is that gift.
+TEST_F(AccountGiftsTest, OnlyTheGiftsOwnEntrySettlesIt) {
+    alice->shuihuCards = {{1, 9}};
+    awaitDone([&](auto done) { store->refreshShuihuStatus(done); });
+    refresh();
+    struct Case {
+        const char* what;
+        bool card;  // a gift of card 1 to bobby, else of 5 points to bobby
+        const char* kind;
+        qint64 amount;
+        const char* peer;
+        std::optional<qint64> cardId;
+        bool settles;
+    };
+    const Case cases[] = {
+        {"its own points entry", false, "gift_points_sent", -5, "bobby", std::nullopt, true},
+        {"points to someone else", false, "gift_points_sent", -5, "carol", std::nullopt, false},
+        {"another amount", false, "gift_points_sent", -7, "bobby", std::nullopt, false},
+        {"the same points received", false, "gift_points_received", 5, "bobby", std::nullopt, false},
+        {"its own card entry", true, "gift_card_sent", 0, "bobby", 1, true},
+        {"the card to someone else", true, "gift_card_sent", 0, "carol", 1, false},
+        {"another card", true, "gift_card_sent", 0, "bobby", 2, false},
+        {"the same card received", true, "gift_card_received", 0, "bobby", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto send = [&] { return c.card ? sendCard("bobby", 1) : sendPoints("bobby", 5); };
+        FakeLedgerEntry& lookalike = addEntry(QStringLiteral("lookalike: %1").arg(c.what), c.kind, 0);
+        // Newer than every entry so far, as one made now.
+        lookalike.createdAt = state().now();
+        lookalike.amount = c.amount;
+        lookalike.peerNickname = c.peer;
+        lookalike.cardId = c.cardId;
+        server().scriptFault("POST", "points/gifts", FakeFault::drop(), kEveryAttempt);
+        EXPECT_EQ(send(), c.settles);
+        server().clearFaults();
+        if (c.settles) {
+            EXPECT_FALSE(store->giftFeedbackIsError());
+            EXPECT_TRUE(send());
+            EXPECT_FALSE(lastTwoGiftsShareAKey());
+            continue;
+        }
+        EXPECT_EQ(store->giftFeedback(), QString::fromUtf8(unknownOutcomeText));
+        EXPECT_TRUE(send());
+        EXPECT_TRUE(lastTwoGiftsShareAKey());
+    }
 }
 
 TEST(GiftErrorMessage, EachCodeAndEveryOtherFailure) {

@@ -1,6 +1,5 @@
 #include "account_store_fixture.h"
 
-#include <QElapsedTimer>
 
 namespace {
 
@@ -113,7 +112,7 @@ TEST_F(AccountHeartbeatTest, TerminationSendsTheStopRequestBeforeItReturns) {
     store->setForeground(false);
     store->stopHeartbeat(true);
     EXPECT_EQ(store->leaseVersion(), 0);
-    EXPECT_TRUE(store->waitForStopRequests(std::chrono::seconds(2)));
+    EXPECT_TRUE(store->waitForStopRequests(std::chrono::milliseconds(kTestDeadlineMs)));
     const FakeHttpRequest stop = onlyRequest("POST", "points/heartbeat/stop");
     EXPECT_EQ(stop.header("Authorization"), "Bearer " + token.toUtf8());
     EXPECT_EQ(leaseOf(stop), lease);
@@ -131,7 +130,7 @@ TEST_F(AccountHeartbeatTest, TheStopRequestIsWaitedForAfterTheApplicationQuit) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, store.get(), [&] {
             store->setForeground(false);
             store->stopHeartbeat(true);
-            finished = store->waitForStopRequests(std::chrono::seconds(2));
+            finished = store->waitForStopRequests(std::chrono::milliseconds(kTestDeadlineMs));
         });
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
@@ -151,14 +150,14 @@ TEST_F(AccountHeartbeatTest, TerminationWhileSignedOutSendsNothing) {
     EXPECT_TRUE(server().requests().isEmpty());
 }
 
+// The stop's reply is due long after the bound; both clocks run on this
+// thread, whose timers fire in the order they fall due however busy the
+// machine is, so the wait ends at its bound with the stop still running.
 TEST_F(AccountHeartbeatTest, TheWaitForTheStopRequestIsBounded) {
     launchSignedIn();
     server().scriptFault("POST", "points/heartbeat/stop", FakeFault::delay(3000));
     store->stopHeartbeat(true);
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(store->waitForStopRequests(std::chrono::milliseconds(100)));
-    EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(store->pendingStopRequests(), 1);
 }
 

@@ -35,7 +35,7 @@ protected:
         QObject context;
         bool done = false;
         call(&context, [&] { done = true; });
-        EXPECT_EVENTUALLY_WITHIN(done, 10000);
+        EXPECT_EVENTUALLY(done);
     }
 
     QString token;

@@ -209,6 +209,23 @@ TEST_F(MessageStoreTest, APostTheRoomShowsIsPostedAndTheNextOneIsNew) {
     }
 }
 
+// The service took the post only after its reply was lost, by the time the
+// room was read again. When the post counts as posted, the balance shown is
+// the one after its cost, not the one before.
+TEST_F(MessageStoreTest, APostTakenLateShowsTheBalanceAfterItsCost) {
+    signUpAndIn("alice");
+    makeRoom();
+    refresh();
+    const FakeAccount& alice = *state().accountByUsername("alice");
+    const qint64 before = alice.pointsBalance;
+    server().scriptFault("POST", "messages", FakeFault::carriedOutBefore("GET", "messages"), kEveryAttempt);
+    EXPECT_TRUE(post("hello"));
+    server().clearFaults();
+    EXPECT_FALSE(room->feedback());
+    EXPECT_EQ(alice.pointsBalance, before - 3);
+    EXPECT_EQ(store->account()->pointsBalance, alice.pointsBalance);
+}
+
 // While the room read again does not show the post, posting the same text
 // again is that same post.
 TEST_F(MessageStoreTest, APostWhoseOutcomeStaysUnknownIsTakenOnce) {
@@ -219,12 +236,17 @@ TEST_F(MessageStoreTest, APostWhoseOutcomeStaysUnknownIsTakenOnce) {
         const char* what;
         FakeFault lost;
         bool rereadFails;
+        // Another author posts the same text meanwhile.
+        bool sameTextByAnother;
     };
-    const Case cases[] = {{"the re-read fails too", FakeFault::applyThenDrop(), true},
-                          {"the service never saw it", FakeFault::drop(), false}};
+    const Case cases[] = {{"the re-read fails too", FakeFault::applyThenDrop(), true, false},
+                          {"the service never saw it", FakeFault::drop(), false, false},
+                          {"another author's post of the same text", FakeFault::drop(), false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         now = now.addSecs(60);
+        if (c.sameTextByAnother)
+            state().messages().append({"theirs", "brannock", "bobby", c.what, now, now.addDays(1), "bobby-key", {}});
         const qint64 before = alice.pointsBalance;
         const qsizetype posts = state().messages().size();
         server().scriptFault("POST", "messages", c.lost, kEveryAttempt);
@@ -242,8 +264,9 @@ TEST_F(MessageStoreTest, APostWhoseOutcomeStaysUnknownIsTakenOnce) {
         EXPECT_EQ(sent[sent.size() - 2].header("Idempotency-Key"), sent.last().header("Idempotency-Key"));
     }
     // Known now: the same text again is a new post.
-    EXPECT_TRUE(post("the service never saw it"));
-    EXPECT_EQ(state().messages().size(), 3);
+    const qsizetype posts = state().messages().size();
+    EXPECT_TRUE(post("another author's post of the same text"));
+    EXPECT_EQ(state().messages().size(), posts + 1);
 }
 
 TEST_F(MessageStoreTest, ABalanceOfAnEndedSessionIsNotWrittenIntoTheNextOne) {

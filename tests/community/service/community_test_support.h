@@ -2,6 +2,7 @@
 
 #include "community/service/community_api.h"
 #include "community/service/community_result.h"
+#include "support/eventually.h"
 #include "support/fake_service/fake_points_service.h"
 
 #include <QEventLoop>
@@ -17,7 +18,7 @@
 // `call` receives the context object and the completion to pass on.
 template <typename T>
 CommunityResult<T> awaitResult(const std::function<void(QObject*, CommunityCompletion<T>)>& call,
-                               std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                               std::chrono::milliseconds limit = std::chrono::milliseconds(kTestDeadlineMs)) {
     QObject context;
     QEventLoop loop;
     std::optional<CommunityResult<T>> result;

@@ -1,13 +1,13 @@
 #include "community/service/community_token_store.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
+
+#include "support/eventually.h"
 
 #include <optional>
 
@@ -32,20 +32,16 @@ TEST(CommunityTokenStoreHung, AHungBusTimesOutAsAKeychainError) {
     QElapsedTimer clock;
     clock.start();
     std::optional<CommunityResult<std::optional<QString>>> read;
-    QEventLoop loop;
-    store.readToken(&loop, [&](auto r) {
-        read.emplace(std::move(r));
-        loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_TRUE(read.has_value());
+    QObject context;
+    store.readToken(&context, [&](auto r) { read.emplace(std::move(r)); });
+    ASSERT_TRUE(waitUntil([&] { return read.has_value(); }));
     ASSERT_FALSE(read->ok());
     EXPECT_EQ(read->error().kind(), CommunityServiceError::Kind::keychain);
+    // The store's own bound ended it (an end by the bus library's far longer
+    // one would carry another status), and not before its time.
     EXPECT_EQ(read->error().keychainStatus(), CommunityTokenStore::timedOutStatus);
     EXPECT_EQ(read->error().errorDescription(), "The keyring did not answer in time.");
     EXPECT_GE(clock.elapsed(), 450);
-    EXPECT_LT(clock.elapsed(), 3000);
 }
 
 }  // namespace

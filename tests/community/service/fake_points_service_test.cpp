@@ -16,14 +16,14 @@ protected:
     void SetUp() override {
         FakeServiceFixture::SetUp();
         token = service.signUp("alice").toUtf8();
-        transport = std::make_unique<ServiceTransport>(service.baseURL(), std::chrono::seconds(5));
+        transport = std::make_unique<ServiceTransport>(service.baseURL(), std::chrono::milliseconds(kTestDeadlineMs));
     }
 
     ServiceOutcome send(ServiceRequest request) {
         QObject context;
         std::optional<ServiceOutcome> outcome;
         transport->send(request, &context, [&](const ServiceOutcome& o) { outcome = o; });
-        [&] { EXPECT_EVENTUALLY_WITHIN(outcome.has_value(), 10000); }();
+        [&] { EXPECT_EVENTUALLY(outcome.has_value()); }();
         return outcome.value_or(ServiceOutcome{});
     }
 

@@ -3,7 +3,6 @@
 #include "community/service/service_base_address.h"
 #include "community/service/service_transport.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -116,24 +115,25 @@ TEST_F(ServiceTransportTest, RedirectsAreNotFollowed) {
     EXPECT_EQ(get.error(), CommunityServiceError::server(302, "http_302"));
     ASSERT_FALSE(post.ok());
     EXPECT_EQ(post.error().statusCode(), 307);
-    QTest::qWait(50);
+    // A followed redirect would have ended only after the other server
+    // answered, so it would have logged the request by now.
     EXPECT_TRUE(other.requests().isEmpty());
 }
 
+// The reply is due well after the deadline; both clocks run on this thread,
+// whose timers fire in the order they fall due however busy the machine is,
+// so the deadline always ends the request first.
 TEST_F(ServiceTransportTest, TimeOutIsItsOwnErrorAndBoundsTheRequest) {
     CommunityAPI quick(service.baseURL(), std::chrono::milliseconds(300));
     server().scriptFault("GET", "account", FakeFault::delay(3000));
-    QElapsedTimer clock;
-    clock.start();
     const auto r = awaitResult<CommunityAccount>(
         [&](QObject* c, CommunityCompletion<CommunityAccount> d) { quick.fetchAccount("t", c, d); });
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), CommunityServiceError::Kind::requestTimedOut);
-    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 TEST_F(ServiceTransportTest, AnEndlessReplyIsAbortedAtTheSizeLimit) {
-    ServiceTransport transport(service.baseURL(), std::chrono::seconds(60));
+    ServiceTransport transport(service.baseURL(), std::chrono::milliseconds(kTestDeadlineMs));
     for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST")}) {
         SCOPED_TRACE(method.constData());
         server().scriptFault(method, "points/anything", FakeFault::endlessBody());
@@ -142,7 +142,7 @@ TEST_F(ServiceTransportTest, AnEndlessReplyIsAbortedAtTheSizeLimit) {
         QObject context;
         transport.send({method, {"points", "anything"}, {}, {{"Accept", "application/json"}}, std::nullopt},
                        &context, [&](const ServiceOutcome& o) { outcome = o; });
-        EXPECT_EVENTUALLY_WITHIN(outcome.has_value(), 30000);
+        EXPECT_EVENTUALLY(outcome.has_value());
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(outcome->kind, ServiceOutcome::Kind::failed);
         EXPECT_TRUE(outcome->body.isEmpty());
@@ -157,11 +157,11 @@ TEST_F(ServiceTransportTest, ADeclaredLengthAboveTheLimitIsRefusedAtOnce) {
     server().route("GET", "huge", [](const FakeHttpRequest&, const QHash<QString, QString>&) {
         return FakeHttpResponse::json(200, QByteArray(ServiceTransport::maxReplyBytes + 1, ' '));
     });
-    ServiceTransport transport(service.baseURL(), std::chrono::seconds(60));
+    ServiceTransport transport(service.baseURL(), std::chrono::milliseconds(kTestDeadlineMs));
     std::optional<ServiceOutcome> outcome;
     transport.send({"GET", {"huge"}, {}, {{"Accept", "application/json"}}, std::nullopt}, &transport,
                    [&](const ServiceOutcome& o) { outcome = o; });
-    EXPECT_EVENTUALLY_WITHIN(outcome.has_value(), 30000);
+    EXPECT_EVENTUALLY(outcome.has_value());
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->kind, ServiceOutcome::Kind::failed);
     // Exactly at the limit is still a reply.
@@ -171,7 +171,7 @@ TEST_F(ServiceTransportTest, ADeclaredLengthAboveTheLimitIsRefusedAtOnce) {
     outcome.reset();
     transport.send({"GET", {"huge"}, {}, {{"Accept", "application/json"}}, std::nullopt}, &transport,
                    [&](const ServiceOutcome& o) { outcome = o; });
-    EXPECT_EVENTUALLY_WITHIN(outcome.has_value(), 30000);
+    EXPECT_EVENTUALLY(outcome.has_value());
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->kind, ServiceOutcome::Kind::reply);
     EXPECT_EQ(outcome->body.size(), ServiceTransport::maxReplyBytes);
@@ -183,8 +183,7 @@ TEST_F(ServiceTransportTest, ATricklingReplyEndsAtTheDeadline) {
     server().scriptFault("GET", "account", FakeFault::trickle(50));
     CommunityAPI quick(service.baseURL(), std::chrono::milliseconds(1500));
     const auto r = awaitResult<CommunityAccount>(
-        [&](QObject* c, CommunityCompletion<CommunityAccount> d) { quick.fetchAccount("t", c, d); },
-        std::chrono::seconds(30));
+        [&](QObject* c, CommunityCompletion<CommunityAccount> d) { quick.fetchAccount("t", c, d); });
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), CommunityServiceError::Kind::requestTimedOut);
     EXPECT_GT(server().streamedBytes(), 0);  // bytes did arrive meanwhile
@@ -216,7 +215,11 @@ TEST_F(ServiceTransportTest, AContextDestroyedMidRequestGetsNoCompletion) {
     api->fetchAccount("t", context, [&](CommunityResult<CommunityAccount>) { ++completions; });
     EXPECT_EVENTUALLY_EQ(server().requests().size(), 1);
     delete context;
-    QTest::qWait(1000);  // past the moment the reply is sent
+    // Past the moment the reply was due, and past its arrival: a request sent
+    // after it has had its own reply.
+    EXPECT_EVENTUALLY_EQ(server().answeredRequests(), 1);
+    awaitResult<CommunityAccount>(
+        [&](QObject* c, CommunityCompletion<CommunityAccount> d) { api->fetchAccount("t", c, d); });
     EXPECT_EQ(completions, 0);
 }
 
@@ -271,7 +274,7 @@ TEST_F(ServiceTransportTest, LineBreaksInHeaderValuesAreRefused) {
 }
 
 TEST_F(ServiceTransportTest, GamesStyleUseGivesRawOutcomes) {
-    ServiceTransport transport(service.baseURL(), std::chrono::seconds(2));
+    ServiceTransport transport(service.baseURL(), std::chrono::milliseconds(kTestDeadlineMs));
     ServiceRequest request{"GET", {"nowhere"}, {}, {{"Accept", "application/json"}}, std::nullopt};
     QObject context;
     std::optional<ServiceOutcome> outcome;

@@ -119,6 +119,13 @@ FakeFault FakeFault::applyThenDrop() { return faultOfKind(Kind::appliedThenDropp
 FakeFault FakeFault::endlessBody() { return faultOfKind(Kind::endless); }
 FakeFault FakeFault::trickle(int intervalMs) { return faultOfKind(Kind::trickle, intervalMs); }
 
+FakeFault FakeFault::carriedOutBefore(const QByteArray& method, const QString& path) {
+    FakeFault f = faultOfKind(Kind::carriedOutLater);
+    f.laterMethod = method;
+    f.laterPath = path;
+    return f;
+}
+
 FakeFault FakeFault::redirect(int status, const QByteArray& location) {
     FakeFault f = reply(status, "{}");
     f.response.headers.append({QByteArray("Location"), location});
@@ -136,6 +143,12 @@ struct FakeHttpServer::ScriptedFault {
     QString path;
     FakeFault fault;
     int remaining = 0;
+};
+
+struct FakeHttpServer::HeldRequest {
+    QByteArray untilMethod;
+    QString untilPath;
+    FakeHttpRequest request;
 };
 
 // One client connection: reads requests one at a time and answers them in
@@ -157,6 +170,7 @@ public:
         head += m_closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
         head += "\r\n";
         m_socket->write(head);
+        ++m_server->m_answeredRequests;
         if (truncate) {
             m_socket->write(response.body.left(response.body.size() / 2));
             m_socket->flush();
@@ -172,7 +186,10 @@ public:
         QTimer::singleShot(0, this, &Connection::readMore);
     }
 
-    void drop() { m_socket->abort(); }
+    void drop() {
+        ++m_server->m_answeredRequests;
+        m_socket->abort();
+    }
 
     // An endless body (no length, ended only by the client), or a long one
     // sent a byte at a time every `intervalMs`.
@@ -351,7 +368,12 @@ void FakeHttpServer::handle(Connection* connection, FakeHttpRequest request) {
             break;
         }
     }
+    carryOutHeldBefore(request.method, path);
     if (fault && fault->kind == FakeFault::Kind::dropped) return connection->drop();
+    if (fault && fault->kind == FakeFault::Kind::carriedOutLater) {
+        m_held.append({fault->laterMethod, fault->laterPath, request});
+        return connection->drop();
+    }
     if (fault && fault->kind == FakeFault::Kind::reply) return connection->respond(fault->response);
     if (fault && (fault->kind == FakeFault::Kind::endless || fault->kind == FakeFault::Kind::trickle))
         return connection->stream(fault->kind == FakeFault::Kind::endless, fault->delayMs);
@@ -361,12 +383,27 @@ void FakeHttpServer::handle(Connection* connection, FakeHttpRequest request) {
     if (fault && fault->kind == FakeFault::Kind::truncated) return connection->respond(response, true);
     if (fault && fault->kind == FakeFault::Kind::delayed) {
         QPointer<Connection> target(connection);
-        QTimer::singleShot(fault->delayMs, this, [target, response] {
-            if (target) target->respond(response);
+        QTimer::singleShot(fault->delayMs, this, [this, target, response] {
+            if (target)
+                target->respond(response);
+            else
+                ++m_answeredRequests;
         });
         return;
     }
     connection->respond(response);
+}
+
+void FakeHttpServer::carryOutHeldBefore(const QByteArray& method, const QString& path) {
+    // Taken out first: a route run here never meets its own hold again.
+    QList<HeldRequest> due;
+    for (qsizetype i = 0; i < m_held.size();) {
+        if (m_held[i].untilMethod == method && m_held[i].untilPath == path)
+            due.append(m_held.takeAt(i));
+        else
+            ++i;
+    }
+    for (const HeldRequest& held : due) dispatch(held.request);
 }
 
 FakeHttpResponse FakeHttpServer::dispatch(const FakeHttpRequest& request) {

@@ -54,10 +54,14 @@ struct FakeFault {
         appliedThenDropped,  // run the route, then close without answering
         endless,    // answer 200 with a body that never ends
         trickle,    // answer 200 with a long body, one byte every `delayMs`
+        carriedOutLater,  // close without answering; run the route later (see carriedOutBefore)
     };
     Kind kind = Kind::reply;
     FakeHttpResponse response;
     int delayMs = 0;
+    // For `carriedOutLater`: the request that makes the route run.
+    QByteArray laterMethod;
+    QString laterPath;
 
     static FakeFault status(int status, const QString& errorCode);
     static FakeFault reply(int status, const QByteArray& body, const QByteArray& contentType = "application/json");
@@ -67,6 +71,11 @@ struct FakeFault {
     static FakeFault drop();
     // The request is carried out; its reply never arrives.
     static FakeFault applyThenDrop();
+    // The request is carried out late, as by a busy service that gets to it
+    // after the client gave up: its connection is closed at once without an
+    // answer, and its route runs just before that of the next request to
+    // `method` and `path` (so that request already sees its effect).
+    static FakeFault carriedOutBefore(const QByteArray& method, const QString& path);
     // Replies that would fill the client's memory or outlast its deadline;
     // the route is not run. They stop when the client closes the connection.
     static FakeFault endlessBody();
@@ -112,6 +121,10 @@ public:
 
     // Connections accepted so far, for tests of connection handling.
     int connectionCount() const { return m_connectionCount; }
+    // Requests the server is done answering: a reply sent (whole or cut
+    // off), a connection dropped, or a delayed reply whose time came after
+    // the client had left. Endless and trickling replies never count.
+    int answeredRequests() const { return m_answeredRequests; }
     // Body bytes sent by endless and trickling replies, and how many of those
     // replies are still being sent (until the client closes the connection).
     qint64 streamedBytes() const { return m_streamedBytes; }
@@ -123,18 +136,24 @@ signals:
 private:
     struct Route;
     struct ScriptedFault;
+    struct HeldRequest;
     class Connection;
 
     void handle(Connection* connection, FakeHttpRequest request);
     FakeHttpResponse dispatch(const FakeHttpRequest& request);
     QString relativePath(const FakeHttpRequest& request) const;
+    // Runs the routes of held requests that wait for a request to `method`
+    // and `path`, in the order they came.
+    void carryOutHeldBefore(const QByteArray& method, const QString& path);
 
     QString m_basePath;
     QTcpServer m_server;
     QList<Route> m_routes;
     QList<ScriptedFault> m_faults;
+    QList<HeldRequest> m_held;
     QList<FakeHttpRequest> m_log;
     int m_connectionCount = 0;
+    int m_answeredRequests = 0;
     qint64 m_streamedBytes = 0;
     int m_activeStreams = 0;
 };
