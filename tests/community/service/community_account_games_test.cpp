@@ -97,10 +97,9 @@ TEST_F(AccountGamesTest, ASettlementAnswered403EndsTheSessionWithoutText) {
 }
 
 TEST_F(AccountGamesTest, ATimedOutSettlementKeepsTheSession) {
-    makeStore();
+    makeStore(deadlineToMiss);
     signUpAndIn("alice");
-    // Past the deadline; the other requests keep the whole of theirs on a busy machine.
-    server().scriptFault("POST", "points/poker/settle", FakeFault::delay(int(timeout.count()) + 1500));
+    server().scriptFault("POST", "points/poker/settle", FakeFault::delay(int(deadlineToMiss.count()) + 1500));
     const Settlement result = settle("h1", 10);
     ASSERT_FALSE(result.ok());
     ASSERT_TRUE(result.error().serviceError());

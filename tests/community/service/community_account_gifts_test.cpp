@@ -256,10 +256,13 @@ qint64 copiesOf(const FakeAccount& account, qint64 cardID) {
 // history read again show it given. It was sent, and the same gift sent again
 // is a new gift.
 TEST_F(AccountGiftsTest, AGiftTheReReadShowsGivenIsSentAndTheNextOneIsNew) {
+    // A store whose deadline the delayed reply below misses.
+    makeStore(deadlineToMiss);
+    restore();
     const FakeAccount& bobby = *state().accountByUsername("bobby");
     refresh();
     for (const FakeFault& lost : {FakeFault::applyThenDrop(), FakeFault::truncatedBody(),
-                                  FakeFault::delay(int(timeout.count()) + 1500)}) {
+                                  FakeFault::delay(int(deadlineToMiss.count()) + 1500)}) {
         const qint64 before = alice->pointsBalance;
         const qint64 bobbyBefore = bobby.pointsBalance;
         server().scriptFault("POST", "points/gifts", lost, kEveryAttempt);

@@ -54,9 +54,8 @@ TEST_F(AccountHeartbeatTest, ABeatAppliesBalanceSecondsAndLease) {
 }
 
 TEST_F(AccountHeartbeatTest, ATimedOutBeatPausesAccrualButBeatsGoOn) {
-    // Past the deadline; the other requests keep the whole of theirs on a busy machine.
-    server().scriptFault("POST", "points/heartbeat", FakeFault::delay(int(timeout.count()) + 1500));
-    launchSignedIn();
+    server().scriptFault("POST", "points/heartbeat", FakeFault::delay(int(deadlineToMiss.count()) + 1500));
+    launchSignedIn(deadlineToMiss);
     EXPECT_EVENTUALLY(!store->isAccruing());
     EXPECT_TRUE(store->isSignedIn());
     EXPECT_EVENTUALLY_EQ(scheduler.waits.size(), 1);

@@ -38,7 +38,13 @@ CommunityResult<T> awaitResult(const std::function<void(QObject*, CommunityCompl
 // A fake points service on 127.0.0.1 and a client pointed at it.
 class FakeServiceFixture : public ::testing::Test {
 protected:
-    static constexpr std::chrono::milliseconds timeout{2000};
+    // The client's deadline: minutes, so that no reply of the local service
+    // misses it, however busy the machine.
+    static constexpr std::chrono::milliseconds timeout{kTestDeadlineMs};
+    // The deadline of a client in a test where a reply is held past it on
+    // purpose. The test's other requests must still be answered within it,
+    // so it is seconds, not milliseconds.
+    static constexpr std::chrono::milliseconds deadlineToMiss{5000};
 
     void SetUp() override {
         ASSERT_TRUE(service.start());
