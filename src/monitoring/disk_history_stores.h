@@ -6,7 +6,8 @@
 #include <QString>
 
 // The two disk histories that each refresh appends to. Errors are described
-// in `error` for tests and diagnostics; the refresh drops them.
+// in `error` for tests and diagnostics; the refresh drops them, as each is
+// told on stderr already (once per file until a write of it succeeds).
 
 class DiskGrowthStoring {
 public:

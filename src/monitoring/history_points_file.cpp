@@ -3,9 +3,7 @@
 #include "platform/stored_file_recovery.h"
 #include "platform/stored_file_save.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -163,7 +161,7 @@ bool HistoryPointsFile::load(QString* error) {
         m_points.clear();
         m_lastRecorded.reset();
         std::optional<DecodedHistory> decoded;
-        m_keptAsIs = loadStoredFile(m_path, kOwner, [&](const QByteArray& data) {
+        const StoredFileLoad stored = loadStoredFile(m_path, kOwner, [&](const QByteArray& data) {
             decoded = decodeHistoryPoints(data, m_keys);
             if (!decoded)
                 return StoredFileDecoding{StoredFileDecoding::undecodable, {}};
@@ -172,9 +170,10 @@ bool HistoryPointsFile::load(QString* error) {
                                           QStringLiteral("%1 point(s)").arg(decoded->unreadable)};
             return StoredFileDecoding{StoredFileDecoding::decoded, {}};
         });
+        m_keptAsIs = stored.keptAsIs;
         // A file moved aside leaves an empty history; a partly readable one
         // keeps its good points.
-        if (m_keptAsIs.isEmpty() && decoded) {
+        if (stored.contentsTaken && decoded) {
             m_points = std::move(decoded->points);
             for (const HistoryPoint& p : std::as_const(m_points)) {
                 if (!m_lastRecorded || p.timestamp > *m_lastRecorded)
@@ -210,12 +209,6 @@ bool HistoryPointsFile::record(const HistoryPoint& point, QString* error) {
     if (!std::is_sorted(points.begin(), points.end(), earlier))
         std::stable_sort(points.begin(), points.end(), earlier);
 
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("Cannot create %1").arg(folder);
-        return false;
-    }
     if (!saveStoredFile(m_path, encodeHistoryPoints(points, m_keys), error))
         return false;
 

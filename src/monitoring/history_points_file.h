@@ -68,9 +68,11 @@ public:
     // ("<path>.corrupt", or "-2", "-3", ... beside earlier copies) and the
     // history starts afresh; one whose elements are partly unreadable keeps
     // its good points and a copy of it is set aside first; one that cannot be
-    // read (a folder in its place, permissions) is left untouched and never
-    // written over while this object lives. Temporary files of a save cut
-    // short are removed at the first call.
+    // read (a folder in its place, permissions), is no regular file (a FIFO,
+    // a socket, a device, or a link to one) or is larger than kStoredFileCap
+    // is left untouched and never written over while this object lives. A
+    // failed write is told once until a write succeeds. Temporary files of a
+    // save cut short are removed at the first call.
     bool record(const HistoryPoint& point, QString* error = nullptr);
 
 private:

@@ -1,16 +1,19 @@
 #include "platform/stored_file_save.h"
 
+#include "platform/file_writes.h"
+#include "platform/stored_file_read.h"
 #include "platform/unique_fd.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,10 +31,6 @@ constexpr int kMostLinkHops = 40;
 // and unlocked is not being written.
 constexpr qint64 kSettledSeconds = 60;
 
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // The file a save of `path` replaces: a symbolic link there is followed, as
 // QSaveFile does, so a settings file linked from elsewhere stays a link.
 QString savedFilePath(const QString& path) {
@@ -41,53 +40,72 @@ QString savedFilePath(const QString& path) {
     return info.filePath();
 }
 
-// Creates "<target>.kd-save-XXXXXX", never over an existing file. A new file
-// gets the default permissions less the umask, as QSaveFile gives it.
-bool openTemporary(const QString& target, QFile& file) {
+// Creates "<target>.kd-save-XXXXXX", never over an existing file, and names
+// it in `name`. A new file gets the default permissions less the umask, as
+// QSaveFile gives it. -1 with errno set when none could be made.
+int openTemporary(const QByteArray& target, QByteArray& name) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr QFile::Permissions kDefault = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                            QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
-        QString name = target + QLatin1String(kSaveMarker);
+        name = target + kSaveMarker;
         for (int i = 0; i < kRandomLetters; ++i)
-            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-        file.setFileName(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kDefault))
-            return true;
-        if (!QFileInfo(name).isSymLink() && !QFileInfo::exists(name))
-            return false;
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
-    return false;
+    return -1;
+}
+
+// Writes `data` over `target` by way of a temporary file; why it failed, or
+// nothing. Whatever step fails, the temporary file goes: it is removed by the
+// name it was made under, which no other save can have taken.
+QString replaceWhole(const QString& target, const QByteArray& data) {
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat existing {};
+    const bool replacing = ::stat(targetName.constData(), &existing) == 0;
+    // A FIFO, socket or device in the file's place is the user's, not ours.
+    if (replacing && !S_ISREG(existing.st_mode))
+        return notRegularFileReason(existing.st_mode);
+    // A folder that cannot be made shows in the open below, with its cause.
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QByteArray temporaryName;
+    const UniqueFd fd(openTemporary(targetName, temporaryName));
+    if (!fd.isValid())
+        return qt_error_string(errno);
+    // The lock goes with the close, after the rename.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0
+        && (!replacing || ::fchmod(fd.get(), existing.st_mode & 07777) == 0) && writeWhole(fd.get(), data)
+        && ::fsync(fd.get()) == 0 && ::rename(temporaryName.constData(), targetName.constData()) == 0)
+        return {};
+    const QString why = qt_error_string(errno);
+    ::unlink(temporaryName.constData());
+    return why;
+}
+
+// Says on stderr that a save failed, once per file until a save of it
+// succeeds, so that a disk that stays full is told without a line per
+// refresh, and no caller can forget to tell it.
+void reportOutcome(const QString& target, const QString& failure) {
+    static QMutex mutex;
+    static QSet<QString> failing;
+    const QMutexLocker lock(&mutex);
+    if (failure.isEmpty())
+        failing.remove(target);
+    else if (!failing.contains(target)) {
+        failing.insert(target);
+        qWarning("%s (told once until a save of the file succeeds)", qPrintable(failure));
+    }
 }
 
 } // namespace
 
 bool saveStoredFile(const QString& path, const QByteArray& data, QString* error) {
     const QString target = savedFilePath(path);
-    struct stat existing {};
-    const bool replacing = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
-    QFile temporary;
-    QString why;
-    if (!openTemporary(target, temporary)) {
-        why = temporary.errorString();
-    } else {
-        const int fd = temporary.handle();
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0))
-            why = systemError();
-        else if (temporary.write(data) != data.size() || !temporary.flush())
-            why = temporary.errorString();
-        else if (::fsync(fd) != 0
-                 || ::rename(QFile::encodeName(temporary.fileName()).constData(),
-                             QFile::encodeName(target).constData()) != 0)
-            why = systemError();
-        // Either way the lock goes with the close; a failed save leaves nothing.
-        if (why.isEmpty())
-            temporary.close();
-        else
-            temporary.remove();
-    }
+    const QString why = replaceWhole(target, data);
+    const QString failure = why.isEmpty() ? QString() : QStringLiteral("Cannot save %1: %2").arg(target, why);
+    reportOutcome(target, failure);
     if (!why.isEmpty() && error)
-        *error = QStringLiteral("Cannot save %1: %2").arg(target, why);
+        *error = failure;
     return why.isEmpty();
 }
 
@@ -98,19 +116,22 @@ void removeInterruptedSaves(const QString& path) {
                                                QRegularExpression::escape(QLatin1String(kSaveMarker)))
                                           .arg(kRandomLetters));
     const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-kSettledSeconds);
-    const QFileInfoList entries = target.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    // Saves make regular files only: FIFOs, sockets and devices are not
+    // listed, so none is opened.
+    const QFileInfoList entries = target.dir().entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() || !leftover.match(entry.fileName()).hasMatch()
             || entry.lastModified().toUTC() > settled)
             continue;
         const QByteArray name = QFile::encodeName(entry.filePath());
-        const UniqueFd fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        // Non-blocking in case a FIFO took the name since the listing.
+        const UniqueFd fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         // A lock held elsewhere: that save is still running.
         if (!fd.isValid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             continue;
         // Remove the very file that was locked, not one put in its place meanwhile.
         struct stat locked {}, named {};
-        if (::fstat(fd.get(), &locked) == 0 && ::lstat(name.constData(), &named) == 0
+        if (::fstat(fd.get(), &locked) == 0 && S_ISREG(locked.st_mode) && ::lstat(name.constData(), &named) == 0
             && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
             ::unlink(name.constData());
     }

@@ -1,6 +1,7 @@
 #include "platform/trash.h"
 
 #include "platform/directory_fd.h"
+#include "platform/file_writes.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,17 +58,6 @@ UniqueFd openSubfolder(int directoryFd, const char* name) {
     return UniqueFd(::openat(directoryFd, name, kDirectoryFlags));
 }
 
-bool writeAll(int fd, const QByteArray& data) {
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 // The name an item takes in the Trash: its own, shortened when a record's
 // name would not fit, then ".2", ".3", … on a collision.
 QByteArray trashName(const QByteArray& name, int attempt) {
@@ -100,7 +90,7 @@ std::optional<QString> moveInto(const TrashFolder& trash, int parentFd, const QB
             if (errno == EEXIST) continue;
             return unavailable(qt_error_string(errno));
         }
-        const bool written = writeAll(fd, record);
+        const bool written = writeWhole(fd, record);
         const int writeError = errno;
         const bool closed = ::close(fd) == 0;
         if (!written || !closed) {
@@ -108,17 +98,8 @@ std::optional<QString> moveInto(const TrashFolder& trash, int parentFd, const QB
             return unavailable(qt_error_string(written ? errno : writeError));
         }
 
-        int result = ::renameat2(parentFd, name.constData(), files.get(), target.constData(), RENAME_NOREPLACE);
-        if (result != 0 && errno == EINVAL) {
-            // File systems without RENAME_NOREPLACE: look first, then rename.
-            struct stat st {};
-            if (::fstatat(files.get(), target.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-                errno = EEXIST;
-            } else {
-                result = ::renameat(parentFd, name.constData(), files.get(), target.constData());
-            }
-        }
-        if (result == 0) return std::nullopt;
+        if (renameWithoutReplacing(parentFd, name.constData(), files.get(), target.constData()) == 0)
+            return std::nullopt;
         const int error = errno;
         // The record is ours and describes nothing now.
         ::unlinkat(info.get(), infoName.constData(), 0);

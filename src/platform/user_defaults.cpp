@@ -5,8 +5,6 @@
 #include "platform/stored_file_save.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -132,7 +130,8 @@ void UserDefaults::load() {
     removeInterruptedSaves(m_filePath);
     static constexpr StoredFileOwner kOwner{"Settings", "starting from defaults", "changes made now last until quit"};
     QVariantMap loaded;
-    const QString keptAsIs = loadStoredFile(m_filePath, kOwner, [&](const QByteArray& data) {
+    const StoredFileLoad stored = loadStoredFile(m_filePath, kOwner, [&](const QByteArray& data) {
+        loaded.clear(); // a file read again replaces what an earlier read gave
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
         const QJsonObject root = doc.object();
@@ -158,8 +157,8 @@ void UserDefaults::load() {
                                       .arg(dropped.join(QStringLiteral(", ")))};
     });
     QMutexLocker lock(&m_mutex);
-    m_values = loaded;
-    m_keptAsIs = keptAsIs;
+    m_values = stored.contentsTaken ? loaded : QVariantMap();
+    m_keptAsIs = stored.keptAsIs;
 }
 
 void UserDefaults::reload() {
@@ -176,10 +175,7 @@ bool UserDefaults::saveLocked(QString* errorText) const {
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         members.insert(it.key(), *encode(it.value()));
     QJsonObject root{{kFormatKey, kFormatVersion}, {"values", members}};
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    const bool written =
-        saveStoredFile(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented), errorText);
-    return written;
+    return saveStoredFile(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented), errorText);
 }
 
 bool UserDefaults::contains(const QString& key) const {

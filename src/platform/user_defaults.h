@@ -15,15 +15,19 @@
 // `changed(key)` on the thread that owns the object (the main thread for
 // `standard()`), whichever thread wrote.
 //
-// The file is rewritten atomically on each change (saveStoredFile). Nothing
-// stored is lost in silence (loadStoredFile; each case is told on stderr):
+// The file is rewritten atomically on each change (saveStoredFile; a failed
+// write is told on stderr once until a write succeeds). Nothing stored is
+// lost in silence (loadStoredFile; each case is told on stderr):
 // - a file that cannot be decoded is moved aside (".corrupt", never over an
-//   earlier copy) and the store starts empty;
+//   earlier copy) and the store starts empty; when another instance moved it
+//   first or saved meanwhile, what is there then is read instead;
 // - values that cannot be decoded are dropped, the others kept, and a copy
 //   of the original is set aside;
-// - a file that cannot be read, or that a newer version wrote, is left as it
-//   is: the store runs on defaults and never writes over it (setValue then
-//   reports a failed write);
+// - a file that cannot be read, that is no regular file (a FIFO, a socket,
+//   a device, or a link to one), that is larger than any this application
+//   writes (kStoredFileCap), or that a newer version wrote, is left as it is:
+//   the store runs on defaults and never writes over it (setValue then
+//   reports a failed write); a FIFO or device is never even opened;
 // - temporary files of a save cut short are removed, and nothing else.
 class UserDefaults final : public QObject {
     Q_OBJECT

@@ -135,19 +135,21 @@ TEST_F(CodexQuotaReaderTest, WhichFilesAreListedAndRead) {
     writeFile(sessions, "d.jsonl", "no events here\n");
     EXPECT_EQ(readDefault().individualLimitDescription, "1 JSONL files scanned");
 
-    // A folder, a FIFO and a dangling link with the extension are listed but
-    // not read; a link to a regular file is read.
+    // A folder, a FIFO, a link to a device that never ends and a dangling
+    // link with the extension are listed but not read; a link to a regular
+    // file is read.
     QDir().mkpath(sessions + "/folder.jsonl");
     ASSERT_EQ(::mkfifo(QFile::encodeName(sessions + "/pipe.jsonl").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", sessions + "/zero.jsonl"));
     ASSERT_TRUE(QFile::link(sessions + "/missing", sessions + "/dangling.jsonl"));
-    EXPECT_EQ(readDefault().individualLimitDescription, "4 JSONL files scanned");
+    EXPECT_EQ(readDefault().individualLimitDescription, "5 JSONL files scanned");
     const QString target = writeFile(dir.path(), "elsewhere/log.txt", event + "linked\"}}\n");
     ASSERT_TRUE(QFile::link(target, sessions + "/link.jsonl"));
     EXPECT_EQ(readDefault().planType, QString("linked"));
     // Files that are not UTF-8 are skipped but counted.
     QFile::remove(sessions + "/link.jsonl");
     writeFile(sessions, "e.jsonl", event + "latin1 \xE9\"}}\n");
-    EXPECT_EQ(readDefault().individualLimitDescription, "5 JSONL files scanned");
+    EXPECT_EQ(readDefault().individualLimitDescription, "6 JSONL files scanned");
 }
 
 TEST_F(CodexQuotaReaderTest, AFifoNamedLikeALogDoesNotBlockTheRead) {

@@ -1,6 +1,7 @@
 #include "monitoring/disk_history_stores.h"
 
 #include "support/qt_warning_recorder.h"
+#include "support/unusual_stored_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,6 +219,39 @@ TEST_F(DiskHistoryStoresTest, UnreadableFileIsLeftUntouchedAndSaidOnce) {
     EXPECT_TRUE(QDir(ioPath()).isEmpty());
     EXPECT_FALSE(QFile::exists(ioPath() + ".corrupt"));
     EXPECT_EQ(readAll(diskPath()).count("timestamp"), 3);
+}
+
+// A FIFO would block the refresh for good, /dev/zero would fill the memory,
+// and none of these is a history to replace.
+TEST_F(DiskHistoryStoresTest, WhatIsNoHistoryFileIsNeitherWaitedOnNorReadNorWrittenOver) {
+    for (const UnusualStoredFile& unusual : unusualStoredFiles()) {
+        for (const char* name : {"disk-snapshots.json", "disk-io-history.json"}) {
+            SCOPED_TRACE(std::string(unusual.kind) + " as " + name);
+            QTemporaryDir caseDir;
+            const QString file = caseDir.filePath(name);
+            const UniqueFd holder = unusual.make(file);
+            const FileLook before = lookAt(file);
+            DiskGrowthStore disks(file, kMonth);
+            DiskIOHistoryStore io(file, kMonth);
+            const auto record = [&](int refresh, QString* error = nullptr) {
+                const QDateTime t = kT0.addSecs(120 * refresh);
+                return std::strcmp(name, "disk-snapshots.json") == 0 ? disks.record(disk(t, 9), error)
+                                                                       : io.record({t, 1, 2}, error);
+            };
+            QtWarningRecorder stderrLines;
+            bool recorded = true;
+            QString error;
+            ASSERT_TRUE(endsInTime([&] { recorded = record(0, &error); }, file));
+            EXPECT_FALSE(recorded);
+            EXPECT_TRUE(error.contains(file + " is left untouched")) << qPrintable(error);
+            EXPECT_FALSE(record(1));
+            EXPECT_TRUE(lookAt(file) == before);
+            EXPECT_EQ(namesIn(caseDir.path()), name);
+            ASSERT_EQ(stderrLines.warnings().size(), 1) << qPrintable(stderrLines.warnings().join('\n'));
+            EXPECT_TRUE(stderrLines.warnings().first().startsWith("History: " + file + " is left untouched because "))
+                << qPrintable(stderrLines.warnings().first());
+        }
+    }
 }
 
 TEST_F(DiskHistoryStoresTest, FolderThatCannotBeMadeFails) {

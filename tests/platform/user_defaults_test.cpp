@@ -1,5 +1,10 @@
 #include "platform/user_defaults.h"
 
+#include "file_contents.h"
+#include "support/qt_warning_recorder.h"
+#include "support/unusual_stored_files.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -91,17 +96,6 @@ TEST_F(UserDefaultsTest, WorkerWriteNotifiesOnMainThread) {
     EXPECT_EQ(d.boolValue("from/worker"), true);
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
 TEST_F(UserDefaultsTest, UndecodableFileGoesAsideNeverOverAnEarlierCopy) {
     const QByteArray cases[] = {"{not json", "[1,2]", "", R"({"kestova.userDefaults":1,"values":[]})",
                                 R"({"values":{"k":{"int":"1"}}})"};
@@ -153,6 +147,37 @@ TEST_F(UserDefaultsTest, FileItCannotUseIsNeverWrittenOver) {
     EXPECT_FALSE(d.setValue("k", 1));
     EXPECT_TRUE(QFileInfo(path()).isDir());
     EXPECT_FALSE(QFile::exists(path() + ".corrupt"));
+}
+
+// A FIFO would block the start for good, /dev/zero would fill the memory,
+// and none of these is a settings file to replace.
+TEST_F(UserDefaultsTest, WhatIsNoSettingsFileIsNeitherWaitedOnNorReadNorWrittenOver) {
+    for (const UnusualStoredFile& unusual : unusualStoredFiles()) {
+        SCOPED_TRACE(unusual.kind);
+        QTemporaryDir caseDir;
+        const QString file = caseDir.filePath("user-defaults.json");
+        const UniqueFd holder = unusual.make(file);
+        const FileLook before = lookAt(file);
+        QtWarningRecorder stderrLines;
+        std::unique_ptr<UserDefaults> d;
+        ASSERT_TRUE(endsInTime(
+            [&] {
+                d = std::make_unique<UserDefaults>(file);
+                d->moveToThread(QCoreApplication::instance()->thread());
+            },
+            file));
+        EXPECT_TRUE(d->keys().isEmpty());
+        QString error;
+        EXPECT_FALSE(d->setValue("k", 1, &error));
+        EXPECT_TRUE(error.contains("left untouched")) << qPrintable(error);
+        EXPECT_EQ(d->integerValue("k"), 1); // held for this run
+        EXPECT_FALSE(d->remove("k"));
+        EXPECT_TRUE(lookAt(file) == before);
+        EXPECT_EQ(namesIn(caseDir.path()), "user-defaults.json");
+        ASSERT_EQ(stderrLines.warnings().size(), 1) << qPrintable(stderrLines.warnings().join('\n'));
+        EXPECT_TRUE(stderrLines.warnings().first().startsWith("Settings: " + file + " is left untouched because "))
+            << qPrintable(stderrLines.warnings().first());
+    }
 }
 
 TEST_F(UserDefaultsTest, FailedWriteIsReported) {
