@@ -3,12 +3,15 @@
 #include "app/menu_bar_popover_view.h"
 #include "dashboard/dashboard_view.h"
 #include "monitoring/monitoring_scheduler.h"
+#include "platform/ui/system_tray.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include "support/eventually.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -17,16 +20,15 @@ protected:
     // Waits until the refresh in flight, or the launch's first one, has been
     // applied and its coalesced title update has run.
     void waitForRefresh(AppDelegate& delegate) {
-        EXPECT_EVENTUALLY_WITHIN(delegate.state() && delegate.state()->dashboardTrendSamples().size() >= 2 &&
-                                     !delegate.state()->isRefreshing(),
-                                 20000);
+        EXPECT_EVENTUALLY(delegate.state() && delegate.state()->dashboardTrendSamples().size() >= 2 &&
+                          !delegate.state()->isRefreshing());
         QCoreApplication::processEvents();
     }
     // Runs one more refresh and waits for it.
     void refreshOnce(AppDelegate& delegate) {
         const qsizetype before = delegate.state()->dashboardTrendSamples().size();
         delegate.state()->refresh();
-        EXPECT_EVENTUALLY_WITHIN(delegate.state()->dashboardTrendSamples().size() > before, 20000);
+        EXPECT_EVENTUALLY(delegate.state()->dashboardTrendSamples().size() > before);
         QCoreApplication::processEvents();
     }
 };
@@ -199,9 +201,14 @@ TEST_F(AppDelegateTest, TrayAppearingAfterLaunchGetsTheIconAndClosingNoLongerQui
     ASSERT_NE(delegate->menuBarStatusView(), nullptr);
     EXPECT_EQ(delegate->statusItem()->toolTip(), "5h Not reported");
     EXPECT_FALSE(delegate->statusItem()->icon().isNull());
-    // Found once, the tray is not asked for again.
+    // Found once, the tray is not asked for again: nothing watches for it.
+    const auto watching = [&] {
+        const QList<SystemTrayWatcher*> watchers = delegate->findChildren<SystemTrayWatcher*>();
+        return std::any_of(watchers.begin(), watchers.end(), [](auto* w) { return w->isWatching(); });
+    };
+    EXPECT_FALSE(watching());
     const int probes = trayProbes;
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(trayProbes, probes);
 
     delegate->togglePopover();

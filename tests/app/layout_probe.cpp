@@ -240,7 +240,35 @@ void LayoutProbe::take(const Rendering& rendering) {
     }
 }
 
+namespace {
+
+// Lays out every widget that waits for it, so what is rendered is laid out
+// for the texts it shows now: a text that changed since the last layout (a
+// clock's tick) would otherwise be judged in the box of the one before. A
+// layout done asks its parent's anew, so this goes on until none is asked.
+void layOutPending() {
+    struct Counter final : QObject {
+        int requests = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::LayoutRequest) ++requests;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    // Layouts that keep asking each other would never settle; a tree is
+    // never this deep.
+    for (int level = 0; level < 100; ++level) {
+        counter.requests = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (counter.requests == 0) break;
+    }
+    qApp->removeEventFilter(&counter);
+}
+
+}  // namespace
+
 LayoutProbe::Rendering LayoutProbe::render() const {
+    layOutPending();
     Rendering out;
     out.image = QImage(m_window->size(), QImage::Format_ARGB32_Premultiplied);
     out.image.fill(Qt::black);

@@ -38,7 +38,8 @@ class LayoutProbe {
 public:
     // Renders `window` into an image and through a recording engine, as it
     // is and then with each view scrolled through its content, as a user
-    // would scroll (the views are scrolled back afterwards). A text is
+    // would scroll (the views are scrolled back afterwards). Each rendering
+    // is laid out first, as the window would be before it paints. A text is
     // judged in the first rendering that shows it wholly.
     explicit LayoutProbe(QWidget* window);
 

@@ -2,14 +2,19 @@
 // window's default and minimum size, over long realistic content (long
 // nicknames, an unbroken 200-letter post, the largest figures, Chinese and
 // English), then after an action (a card drawn, a gift sent, a hand
-// finished, a clean done), and so are the alert of a received gift and the
-// tray popover. Each text must fit its widget (or be shortened on purpose),
+// finished, a clean done), in the states that draw texts in a hue or over a
+// picture (the cleanup page's status lines and long lists, locked cards
+// over light art), and so are the alert of a received gift and the tray
+// popover. Each text must fit its widget (or be shortened on purpose),
 // each control must be within reach, and each text must stand out from
 // what is behind it.
 
 #include "app_fixture.h"
 #include "cleanup/disk_cleanup_page_fixture.h"
+#include "games/hub/ui/card_bundle_fixture.h"
+#include "games/poker/poker_table_fixture.h"
 #include "layout_probe.h"
+#include "support/eventually.h"
 
 #include "app/menu_bar_popover_view.h"
 #include "cleanup/ui/disk_cleanup_view.h"
@@ -20,6 +25,7 @@
 #include "dashboard/dashboard_window.h"
 #include "dashboard/title_bar_controls.h"
 #include "games/hub/game_hub_store_fixture.h"
+#include "games/hub/ui/bundled_card_image.h"
 #include "games/hub/ui/dunmere_card_collection_view.h"
 #include "games/hub/ui/spider_game_view.h"
 #include "games/poker/poker_game.h"
@@ -32,6 +38,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -125,39 +132,52 @@ protected:
             return page;
         }
         case DashboardPage::poker:
+            // The table waits on the test's clock, so a hand takes no time.
             if (!poker)
                 poker = std::make_unique<PokerPageController>(
-                    *store, std::make_shared<PokerGame>(*AccountStoreFixture::defaults), 7500);
+                    *store,
+                    std::make_shared<PokerGame>(*AccountStoreFixture::defaults, PokerGameServices{.pauses = &pauses}),
+                    7500);
             return new PokerGameView(*poker, openCommunity, 386, 464, parent);
         case DashboardPage::spider: return new SpiderGameView(*hub, *store, openCommunity, parent);
         case DashboardPage::shuihuCards: return new ShuihuCardGameView(*store, openCommunity, parent);
         case DashboardPage::animeCards:
         case DashboardPage::dramaCards:
             return new DunmereCardCollectionView(
-                *hub, *store, ResourceBundle::main(),
+                *hub, *store, cardArt ? *cardArt : ResourceBundle::main(),
                 page == DashboardPage::animeCards ? CardCollectionKind::anime : CardCollectionKind::drama,
                 openCommunity, parent);
         default: return nullptr;
         }
     }
 
-    // Lets the page load, lay out and build its lazy parts.
+    // Lets the page load and build its lazy parts: the widgets it added are
+    // shown, what it asked of the service has come back, its pictures are
+    // read, and a text fading in is whole.
     void settlePage(DashboardPage page) {
+        settle();
         if (page == DashboardPage::community) {
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return board && !board->isLoading() && !board->visibleMessages().isEmpty(); }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return board && !board->isLoading() && !board->visibleMessages().isEmpty(); }));
         }
-        QTest::qWait(30);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-        // A text fading in is judged once it is whole.
+        const auto busy = [&] {
+            return hub->isSyncing() || hub->isCollectionBusy() || store->isRestoring() || store->isPokerSyncing() ||
+                   store->isShuihuSyncing() || store->isGiftHistoryLoading();
+        };
+        EXPECT_TRUE(waitUntil([&] { return !busy(); })) << "a request never comes back";
+        const auto loadingPictures = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (const BundledCardImage* picture : top->findChildren<BundledCardImage*>())
+                    if (picture->isVisible() && picture->isLoading()) return true;
+            return false;
+        };
+        EXPECT_TRUE(waitUntil([&] { return !loadingPictures(); })) << "a card picture is never read";
         const auto fading = [] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 for (const QAbstractAnimation* a : top->findChildren<QAbstractAnimation*>())
                     if (a->state() == QAbstractAnimation::Running && a->loopCount() > 0) return true;
             return false;
         };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fading(); }, 5000)) << "an animation never ends";
+        EXPECT_TRUE(waitUntil([&] { return !fading(); })) << "an animation never ends";
     }
 
     // The dashboard window over this machine and these pages, shown.
@@ -204,7 +224,9 @@ protected:
     }
 
     QPointer<CommunityMessageStore> board;
+    ManualPauseScheduler pauses;
     std::unique_ptr<PokerPageController> poker;
+    const ResourceBundle* cardArt = nullptr;  // the shipped pictures when none
 };
 
 // One look of the window: a theme at the default or the minimum size. Each
@@ -251,11 +273,11 @@ protected:
         settlePage(DashboardPage::poker);
         ASSERT_TRUE(poker);
         poker->deal();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return poker->game().canPlayerAct(); }, 10000));
+        ASSERT_TRUE(pauses.runUntil([&] { return poker->game().canPlayerAct(); }));
         poker->game().submitPlayerAction(PokerPlayerAction::fold);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return poker->game().finished() && !poker->game().pendingSettlement() && !poker->settlingHandID(); },
-            20000));
+        ASSERT_TRUE(pauses.runUntil([&] { return poker->game().finished(); }));
+        // Settled with the service, which answers in its own time.
+        ASSERT_TRUE(waitUntil([&] { return !poker->game().pendingSettlement() && !poker->settlingHandID(); }));
     }
     // A home folder granted and scanned, then a clean that moved most of it.
     void cleanUp(Dashboard& d) {
@@ -267,13 +289,13 @@ protected:
         controller->chooseHomeFolder(dialogs);
         ASSERT_EQ(cleanupWork.scans.size(), 1);
         cleanupWork.finishScan(0, makeScan(home.path(), {{DiskCleanupCategoryID::logs, {9876543210, 2048}}}));
-        ASSERT_TRUE(waitFor([&] { return !controller->isScanning(); }));
+        ASSERT_TRUE(waitUntil([&] { return !controller->isScanning(); }));
         controller->performCleanup();
         ASSERT_EQ(cleanupWork.cleans.size(), 1);
         cleanupWork.finishClean(0, {9876543210, 1, {{home.filePath(QStringLiteral(".cache/logs/item1")), "busy"}}});
-        ASSERT_TRUE(waitFor([&] { return !controller->isCleaning() && cleanupWork.scans.size() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return !controller->isCleaning() && cleanupWork.scans.size() == 2; }));
         cleanupWork.finishScan(1, makeScan(home.path(), {{DiskCleanupCategoryID::logs, {2048}}}));
-        ASSERT_TRUE(waitFor([&] { return !controller->isScanning(); }));
+        ASSERT_TRUE(waitUntil([&] { return !controller->isScanning(); }));
     }
 
     QTemporaryDir home;
@@ -305,13 +327,74 @@ INSTANTIATE_TEST_SUITE_P(Looks, EveryOutcomeInEveryLook,
                          ::testing::Values(Look{false, false}, Look{false, true}, Look{true, false}, Look{true, true}),
                          [](const ::testing::TestParamInfo<Look>& info) { return lookName(info.param); });
 
-// Signed out, the account panel holds the sign-in form and its rules.
-TEST_F(PageLayoutTest, SignedOutCommunityFitsTheMinimumWindow) {
+// States that draw texts in a hue or over a picture: the cleanup page's
+// status line under Choose Home Folder after a folder that is no home
+// folder; a scanned folder whose category lists more than three items, with
+// the summary's status line; and the card page's locked cards over light art.
+class EveryStateInEveryLook : public PageLayoutTest, public ::testing::WithParamInterface<Look> {
+protected:
+    QTemporaryDir home;
+    QTemporaryDir notHome;
+    PendingWork cleanupWork;
+    TemporaryCardBundle lightArt;
+};
+
+TEST_P(EveryStateInEveryLook, FitsTheWindow) {
+    Dashboard d = openDashboard();
+    setLook(d, GetParam().sport, GetParam().minimum);
+    const std::string look = lookName(GetParam());
+    // Its Chinese half: a line that wraps may end a run at the space before English.
+    const QString notHomeText =
+        QString::fromUtf8(DiskCleanupController::kNotHomeFolderMessage).section(QStringLiteral(" / "), 0, 0);
+
+    // The state's own controller, as the dashboard's page finds it.
+    auto* controller = new DiskCleanupController(DelegateFixture::defaults, cleanupWork.work(), d.machine);
+    ScriptedDialogs dialogs;
+    dialogs.folder = notHome.path();
+    controller->chooseHomeFolder(dialogs);
+    ASSERT_FALSE(controller->rootURL());
+    EXPECT_TRUE(expectFits(d, DashboardPage::diskCleanup, look + " with no home folder").contains(notHomeText));
+
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".cache"))));
+    dialogs.folder = home.path();
+    controller->chooseHomeFolder(dialogs);
+    ASSERT_EQ(cleanupWork.scans.size(), 1);
+    cleanupWork.finishScan(0, makeScan(home.path(), {{DiskCleanupCategoryID::logs, {5000, 4000, 3000, 2000, 1000}}}));
+    ASSERT_TRUE(waitUntil([&] { return !controller->isScanning(); }));
+    dialogs.folder = notHome.path();
+    controller->chooseHomeFolder(dialogs);
+    ASSERT_TRUE(controller->rootURL());
+    const QString cleanup = expectFits(d, DashboardPage::diskCleanup, look + " with a long list and an error");
+    EXPECT_TRUE(cleanup.contains(QStringLiteral("+2 more"))) << "no line of the items not listed";
+    EXPECT_TRUE(cleanup.contains(notHomeText)) << "no status line in the summary";
+
+    lightArt.writeCatalog(CardCollectionKind::anime, 12);
+    for (int id = 1; id <= 12; ++id) lightArt.writePicture(CardCollectionKind::anime, id, QColor(250, 250, 245));
+    cardArt = &lightArt.bundle;
+    BundledCardImageCache::shared().removeAll();  // pictures of the shipped art go under the same names
+    const QString cards = expectFits(d, DashboardPage::animeCards, look + " over light art");
+    BundledCardImageCache::shared().removeAll();
+    EXPECT_TRUE(cards.contains(QStringLiteral("收集后解锁清晰卡面"))) << "no locked card";
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, EveryStateInEveryLook,
+                         ::testing::Values(Look{false, false}, Look{false, true}, Look{true, false}, Look{true, true}),
+                         [](const ::testing::TestParamInfo<Look>& info) { return lookName(info.param); });
+
+// Signed out, the community page's account panel holds the sign-in form and
+// its rules, and the game pages offer their way to sign in.
+TEST_F(PageLayoutTest, SignedOutPagesFitTheMinimumWindow) {
     store->signOut();
     Dashboard d = openDashboard();
     for (bool sport : {false, true}) {
         setLook(d, sport, true);
-        expectFits(d, DashboardPage::community, sport ? "sport" : "normal");
+        for (DashboardPage page : {DashboardPage::community, DashboardPage::spider, DashboardPage::animeCards}) {
+            const QString painted = expectFits(d, page, sport ? "sport" : "normal");
+            if (page != DashboardPage::community) {
+                EXPECT_TRUE(painted.contains(QStringLiteral("Sign In")))
+                    << dashboardPageInfo(page).title.toStdString() << " offers no way to sign in";
+            }
+        }
     }
 }
 
@@ -326,7 +409,7 @@ TEST_F(PageLayoutTest, GiftAlertOfAnUnbrokenNameStaysWithinTheWindow) {
     d.view->selectPage(DashboardPage::community);
     settlePage(DashboardPage::community);
     CommunityGiftNoticeAlert* alert = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (alert = d.window->findChild<CommunityGiftNoticeAlert*>()); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return (alert = d.window->findChild<CommunityGiftNoticeAlert*>()); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(alert->text().contains(giver.nickname));
     EXPECT_LE(alert->width(), d.window->minimumSize().width());
@@ -342,11 +425,18 @@ TEST_F(PageLayoutTest, PokerMidHandFitsEveryLook) {
     settlePage(DashboardPage::poker);
     ASSERT_TRUE(poker);
     poker->deal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return poker->game().canRaise(); }, 10000));
+    ASSERT_TRUE(pauses.runUntil([&] { return poker->game().canRaise(); }));
     for (const Look& look : {Look{false, false}, Look{false, true}, Look{true, false}, Look{true, true}}) {
         setLook(d, look.sport, look.minimum);
         expectFits(d, DashboardPage::poker, lookName(look));
     }
+}
+
+// The probe's own checks run in a plain window of the light theme.
+void makeLightWindow(QWidget& window, QSize size) {
+    window.setPalette(themePalette(Theme::normal));
+    window.setAutoFillBackground(true);
+    window.resize(size);
 }
 
 // The probe judges every text a user can bring into sight, and fails on one
@@ -354,9 +444,7 @@ TEST_F(PageLayoutTest, PokerMidHandFitsEveryLook) {
 // to (and the view scrolled back), a text past the window's edge is a fault.
 TEST(LayoutProbeTest, JudgesTextsOutOfSightOrNamesThem) {
     QWidget window;
-    window.setPalette(themePalette(Theme::normal));
-    window.setAutoFillBackground(true);
-    window.resize(240, 100);
+    makeLightWindow(window, {240, 100});
     auto* view = new QScrollArea(&window);
     view->setGeometry(0, 0, 240, 60);
     auto* content = new QWidget;
@@ -375,6 +463,27 @@ TEST(LayoutProbeTest, JudgesTextsOutOfSightOrNamesThem) {
     EXPECT_EQ(faults.filter(QRegularExpression(QStringLiteral("^contrast .*\"Faint below\""))).size(), 1);
     EXPECT_EQ(faults.filter(QRegularExpression(QStringLiteral("^unjudged: \"Beyond the edge\""))).size(), 1);
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+}
+
+// A text that changed since its window was last laid out (a clock that
+// ticked between the layout and the probe) is judged in the box its layout
+// gives it, as the window would show it, not in the box of the text before.
+TEST(LayoutProbeTest, JudgesTextsLaidOutForWhatTheyShow) {
+    QWidget window;
+    makeLightWindow(window, {300, 40});
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(new QLabel(QStringLiteral("Sent")), 1);
+    auto* elapsed = new QLabel(QStringLiteral("9 sec"));
+    row->addWidget(elapsed);
+    window.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    const int before = elapsed->width();
+
+    elapsed->setText(QStringLiteral("10 min, 59 sec"));
+    const QStringList faults = LayoutProbe(&window).faults();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_GT(elapsed->width(), before);
 }
 
 // The tray popover over the longest texts it shows (every figure not

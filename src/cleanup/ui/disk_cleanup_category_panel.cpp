@@ -144,7 +144,8 @@ void DiskCleanupCategoryPanel::refresh() {
         }
         if (count > listed) {
             m_more = new DiskCleanupLinkButton(diskCleanupMoreItemsText(count - listed),
-                                               textStyleFont(TextStyle::caption2), DiskCleanupPalette::accent(), m_list);
+                                               textStyleFont(TextStyle::caption2), DiskCleanupPalette::accent(), m_palette,
+                                               m_list);
             m_more->setObjectName("moreItems");
             connect(m_more, &QAbstractButton::clicked, this, [this] {
                 m_expanded = true;

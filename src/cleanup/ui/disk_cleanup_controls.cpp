@@ -28,6 +28,13 @@ QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& c
     return coloredLabel(text, font, color, parent);
 }
 
+QLabel* diskCleanupStatusLabel(const DiskCleanupPalette& palette, QWidget* parent) {
+    QLabel* label = diskCleanupLabel(QString(), textStyleFont(TextStyle::caption),
+                                     palette.readable(DiskCleanupPalette::red()), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 DiskCleanupBadge::DiskCleanupBadge(QString text, QColor color, const DiskCleanupPalette& palette, QWidget* parent)
     : QWidget(parent), m_text(std::move(text)), m_color(color), m_textColor(palette.readable(color, badgeFill(color))) {
     setFont(textStyleFont(TextStyle::caption2, QFont::Bold));
@@ -118,8 +125,9 @@ void DiskCleanupElidedText::paintEvent(QPaintEvent*) {
     p.drawText(QPointF(0, (height() - box.height) / 2 + box.baseline), shown);
 }
 
-DiskCleanupLinkButton::DiskCleanupLinkButton(const QString& text, const QFont& font, QColor color, QWidget* parent)
-    : QAbstractButton(parent), m_color(color) {
+DiskCleanupLinkButton::DiskCleanupLinkButton(const QString& text, const QFont& font, const QColor& hue,
+                                             const DiskCleanupPalette& palette, QWidget* parent)
+    : QAbstractButton(parent), m_color(palette.readable(hue)) {
     setText(text);
     setFont(font);
     setCursor(Qt::PointingHandCursor);

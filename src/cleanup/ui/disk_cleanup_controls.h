@@ -13,6 +13,11 @@ class QLabel;
 // A label in `font` and `color` (the colour may be translucent).
 QLabel* diskCleanupLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
 
+// The page's status line (a folder that is no home folder, a choice that
+// could not be saved): a wrapping caption in red, made readable in
+// `palette`'s theme.
+QLabel* diskCleanupStatusLabel(const DiskCleanupPalette& palette, QWidget* parent);
+
 // A pictogram centred in a fixed box, optionally on a rounded tile or a
 // circle of its own.
 using DiskCleanupSymbolView = SymbolView;
@@ -51,11 +56,13 @@ private:
     QColor m_offColor;
 };
 
-// A line of text in `color` that acts when clicked, as a link does.
+// A line of text that acts when clicked, as a link does: `hue` made
+// readable in `palette`'s theme.
 class DiskCleanupLinkButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    DiskCleanupLinkButton(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
+    DiskCleanupLinkButton(const QString& text, const QFont& font, const QColor& hue, const DiskCleanupPalette& palette,
+                          QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:

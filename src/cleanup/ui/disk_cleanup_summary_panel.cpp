@@ -160,9 +160,8 @@ DiskCleanupSummaryPanel::DiskCleanupSummaryPanel(AppState& state, DiskCleanupCon
     m_linked->setWordWrap(true);
     stack->addWidget(m_linked);
 
-    m_status = diskCleanupLabel(QString(), caption, DiskCleanupPalette::red(), this);
+    m_status = diskCleanupStatusLabel(palette, this);
     m_status->setObjectName("statusMessage");
-    m_status->setWordWrap(true);
     stack->addWidget(m_status);
 
     auto* banner = new BannerBox(this);

@@ -170,9 +170,8 @@ QWidget* DiskCleanupView::makeAuthorizationPanel() {
     connect(choose, &QPushButton::clicked, this, [this] { m_controller.chooseHomeFolder(m_dialogs); });
     m_chooseFolder = choose;
     column->addWidget(choose, 0, Qt::AlignLeft);
-    m_authorizationStatus = diskCleanupLabel(QString(), textStyleFont(TextStyle::caption), DiskCleanupPalette::red(), card);
+    m_authorizationStatus = diskCleanupStatusLabel(m_palette, card);
     m_authorizationStatus->setObjectName("authorizationStatus");
-    m_authorizationStatus->setWordWrap(true);
     column->addWidget(m_authorizationStatus);
     row->addLayout(column, 1);
     return card;

@@ -29,6 +29,11 @@ QFont detailFont() { return GameHubStyle::font(TextStyle::caption2); }
 QFont badgeFont() { return GameHubStyle::font(TextStyle::caption2, QFont::Bold); }
 QFont lockFont() { return GameHubStyle::font(TextStyle::caption2, QFont::DemiBold); }
 
+// The dark ground of the white texts over a locked picture (its badge and
+// the lock's caption): white at 0.92 reads 6:1 on it over the lightest art.
+QColor lockedPlate() { return black(0.65); }
+constexpr double kPlatePadding = 6;
+
 // What lies over the picture: the lock (not owned), the outline and the
 // copies badge.
 class ArtOverlay final : public QWidget {
@@ -57,32 +62,53 @@ protected:
     }
 
 private:
+    // Where the lock and its caption go, centred on the picture.
+    struct LockLayout {
+        QRectF symbol;
+        QRectF caption;  // the caption's line, the picture's width
+        QString text;  // the caption, shortened to the width if it must be
+        QRectF plate;  // behind the caption's ink
+    };
+    LockLayout lockLayout() const {
+        const QFontMetricsF lockMetrics(GameHubStyle::font(TextStyle::title2)), text(lockFont());
+        const double side = std::round(lockMetrics.height());
+        const double top = (height() - side - 7 - text.height()) / 2;
+        LockLayout layout;
+        layout.symbol = QRectF((width() - side) / 2, top, side, side);
+        layout.caption = QRectF(0, top + side + 7, width(), text.height());
+        layout.text = text.elidedText(QStringLiteral("收集后解锁清晰卡面"), Qt::ElideRight, width() - 2 * kPlatePadding);
+        const double inkWidth = text.horizontalAdvance(layout.text);
+        layout.plate = QRectF((width() - inkWidth) / 2 - kPlatePadding, layout.caption.top() - 2,
+                              inkWidth + 2 * kPlatePadding, layout.caption.height() + 4);
+        return layout;
+    }
+
     void paintLock(QPainter& p) {
-        if (m_lock.size() != size() * devicePixelRatioF()) {
-            // The lock and its caption, once in black for the shadow and once in white.
-            auto draw = [&](const QColor& color) {
-                QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-                layer.setDevicePixelRatio(devicePixelRatioF());
-                layer.fill(Qt::transparent);
-                QPainter l(&layer);
-                l.setRenderHint(QPainter::Antialiasing);
-                l.setRenderHint(QPainter::TextAntialiasing);
-                const QFontMetricsF lockMetrics(GameHubStyle::font(TextStyle::title2)), text(lockFont());
-                const double side = std::round(lockMetrics.height());
-                const double top = (height() - side - 7 - text.height()) / 2;
-                paintSymbol(l, QRectF((width() - side) / 2, top, side, side), QStringLiteral("lock.fill"), color);
-                l.setFont(lockFont());
-                l.setPen(color);
-                l.drawText(QRectF(0, top + side + 7, width(), text.height()), Qt::AlignHCenter | Qt::AlignTop,
-                           text.elidedText(QStringLiteral("收集后解锁清晰卡面"), Qt::ElideRight, width()));
-                return layer;
-            };
-            m_lockShadow = blurred(draw(black(0.75)), 3);
+        const LockLayout layout = lockLayout();
+        if (m_lockShadow.size() != size() * devicePixelRatioF()) {
+            // The shadow of the lock and its caption, blurred once per size.
+            QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(devicePixelRatioF());
+            layer.fill(Qt::transparent);
+            QPainter l(&layer);
+            l.setRenderHint(QPainter::Antialiasing);
+            l.setRenderHint(QPainter::TextAntialiasing);
+            paintSymbol(l, layout.symbol, QStringLiteral("lock.fill"), black(0.75));
+            l.setFont(lockFont());
+            l.setPen(black(0.75));
+            l.drawText(layout.caption, Qt::AlignHCenter | Qt::AlignTop, layout.text);
+            l.end();
+            m_lockShadow = blurred(layer, 3);
             m_lockShadow.setDevicePixelRatio(devicePixelRatioF());
-            m_lock = draw(white(0.92));
         }
         p.drawImage(QPointF(0, 1), m_lockShadow);
-        p.drawImage(QPointF(0, 0), m_lock);
+        // A shadow alone leaves small white letters faint on light art; the
+        // plate keeps them readable on any picture.
+        p.fillPath(roundedRect(layout.plate, layout.plate.height() / 2), lockedPlate());
+        paintSymbol(p, layout.symbol, QStringLiteral("lock.fill"), white(0.92));
+        p.setFont(lockFont());
+        p.setPen(white(0.92));
+        p.drawText(layout.caption, Qt::AlignHCenter | Qt::AlignTop, layout.text);
     }
 
     void paintBadge(QPainter& p, bool owned) {
@@ -90,14 +116,13 @@ private:
         const QFontMetricsF metrics(badgeFont());
         const QSizeF badge(metrics.horizontalAdvance(text) + 14, metrics.height() + 8);
         const QRectF box(width() - 7 - badge.width(), 7, badge.width(), badge.height());
-        p.fillPath(roundedRect(box, badge.height() / 2), owned ? spiderGold() : black(0.65));
+        p.fillPath(roundedRect(box, badge.height() / 2), owned ? spiderGold() : lockedPlate());
         p.setFont(badgeFont());
         p.setPen(owned ? spiderInk() : QColor(Qt::white));
         p.drawText(box, Qt::AlignCenter, text);
     }
 
     const CollectionCardCell& m_cell;
-    QImage m_lock;
     QImage m_lockShadow;
 };
 

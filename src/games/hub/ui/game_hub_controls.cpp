@@ -29,7 +29,8 @@ constexpr double kSymbolGap = 5;
 GameHubButton::GameHubButton(Style style, QWidget* parent)
     : QPushButton(parent), m_style(style), m_font(GameHubStyle::font(TextStyle::body)) {
     m_fill = themeColor(ColorRole::accent);
-    m_label = Qt::white;
+    // White reads 4:1 on the desktop's blue, short of what a label needs.
+    m_label = labelOn(m_fill);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -33,7 +33,7 @@ public:
     explicit GameHubButton(Style style, QWidget* parent = nullptr);
 
     // Prominent buttons: the fill and the label colour (the desktop's accent
-    // and white unless set).
+    // and the label that reads on it unless set).
     void setTint(const QColor& fill, const QColor& label);
     void setLabel(const QString& text, const QString& symbol);
     void setLabelFont(const QFont& font);
