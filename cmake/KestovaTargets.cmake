@@ -39,8 +39,12 @@ function(kd_tests)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench
                                                        ${PROJECT_SOURCE_DIR}/tests)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 120)
+    # The time limits only end a test that hangs; they are no measure of
+    # speed. A test waits minutes for a condition (tests/support/eventually.h)
+    # and a busy machine makes a rendering test take minutes, so the limits
+    # lie well beyond both, and a failed wait reports its own message.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
+                         PROPERTIES TIMEOUT 1200)
   endforeach()
 endfunction()
 
