@@ -91,11 +91,14 @@ std::optional<QString> moveInto(const TrashFolder& trash, int parentFd, const QB
             return unavailable(qt_error_string(errno));
         }
         const bool written = writeWhole(fd, record);
-        const int writeError = errno;
+        int failure = errno;
         const bool closed = ::close(fd) == 0;
+        if (written && !closed)
+            failure = errno;
         if (!written || !closed) {
+            // Said before the unlink, which may change errno.
             ::unlinkat(info.get(), infoName.constData(), 0);
-            return unavailable(qt_error_string(written ? errno : writeError));
+            return unavailable(qt_error_string(failure));
         }
 
         if (renameWithoutReplacing(parentFd, name.constData(), files.get(), target.constData()) == 0)
