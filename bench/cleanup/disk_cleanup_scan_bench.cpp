@@ -1,9 +1,11 @@
 // Scan of a generated home folder whose caches hold 200,000 files, with and
-// without the in-use check (every process of the user read from /proc),
-// beside `du -s` of the same tree in the same run.
+// without the in-use check (every process of the user read from /proc), and
+// with 2,000 Unix sockets listening elsewhere on the machine, beside `du -s`
+// of the same tree in the same run.
 
 #include "cleanup/disk_cleanup_service.h"
 #include "platform/directory_tree_size.h"
+#include "support/forked_listener.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +14,17 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -53,6 +62,46 @@ private:
     QTemporaryDir m_dir;
 };
 
+constexpr int kListeners = 2000;
+
+// Another process of the user listening on 2,000 Unix sockets bound in a
+// folder outside the scanned tree, as long as the object lives: the kernel's
+// table of sockets then has that many more rows, and the process that many
+// more descriptors to read.
+class SocketListeners {
+public:
+    SocketListeners() {
+        std::vector<sockaddr_un> addresses(kListeners);
+        for (int i = 0; i < kListeners; ++i) {
+            const QByteArray path = QFile::encodeName(m_folder.path()) + "/s" + QByteArray::number(i);
+            addresses[size_t(i)].sun_family = AF_UNIX;
+            std::memcpy(addresses[size_t(i)].sun_path, path.constData(), size_t(path.size()));
+        }
+        m_pid = startForkedListener([&] {
+            rlimit limit {};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            for (const sockaddr_un& address : addresses) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                    ::listen(fd, 1) != 0)
+                    return false;
+            }
+            return true;
+        });
+        if (m_pid < 0) std::abort();
+    }
+    ~SocketListeners() {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    pid_t m_pid = -1;
+};
+
 void scanGeneratedHome(benchmark::State& state, const DiskCleanupService::RunningApplicationsReader& running) {
     const QString home = GeneratedHome::instance().path();
     quint64 bytes = 0;
@@ -71,6 +120,12 @@ void BM_DiskCleanupScan(benchmark::State& state) {
 }
 BENCHMARK(BM_DiskCleanupScan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+void BM_DiskCleanupScanWith2000Listeners(benchmark::State& state) {
+    const SocketListeners listeners;
+    scanGeneratedHome(state, DiskCleanupService::liveRunningApplications());
+}
+BENCHMARK(BM_DiskCleanupScanWith2000Listeners)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 void BM_DiskCleanupScanWithoutInUseCheck(benchmark::State& state) {
     scanGeneratedHome(state, {});
 }
@@ -82,6 +137,13 @@ void BM_RunningApplicationsSnapshot(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(RunningApplications::snapshot(within));
 }
 BENCHMARK(BM_RunningApplicationsSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_RunningApplicationsSnapshotWith2000Listeners(benchmark::State& state) {
+    const SocketListeners listeners;
+    const QByteArray within = QFile::encodeName(GeneratedHome::instance().path());
+    for (auto _ : state) benchmark::DoNotOptimize(RunningApplications::snapshot(within));
+}
+BENCHMARK(BM_RunningApplicationsSnapshotWith2000Listeners)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_DuSummary(benchmark::State& state) {
     const QByteArray command = "du -s '" + QFile::encodeName(GeneratedHome::instance().path()) + "' >/dev/null";

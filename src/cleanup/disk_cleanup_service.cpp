@@ -202,7 +202,7 @@ DiskCleanupService::RunningApplicationsReader DiskCleanupService::liveRunningApp
 
 DiskCleanupService::RunningApplicationsReader DiskCleanupService::runningApplications(QSet<QString> identifiers) {
     return [identifiers = std::move(identifiers)](const QByteArray&) {
-        return RunningApplications::Snapshot{identifiers, {}};
+        return RunningApplications::Snapshot{identifiers, {}, {}};
     };
 }
 
@@ -247,7 +247,8 @@ DiskCleanupScan DiskCleanupService::scan(std::stop_token stop) const {
         if (report.id == DiskCleanupCategoryID::userCaches &&
             isDiskCleanupCacheOfRunningApplication(lastComponent(item.candidate.path()), inUse.identifiers))
             continue;
-        if (inUse.isInUse(item.realPath)) continue;
+        const DirectoryTreeSize::Item& entry = listing.items[i];
+        if (inUse.isInUse(entry.parent->get(), QByteArray::fromStdString(entry.name), item.realPath)) continue;
         item.candidate.bytes = sizes[i];
         report.bytes += sizes[i];
         report.candidates.append(item.candidate);
@@ -338,7 +339,8 @@ DiskCleanupResult DiskCleanupService::clean(const DiskCleanupScan& scan,
             }
             const QByteArray realParent = DirectoryFd::nativeRealPath(parent.fd.get());
             if (*type == EntryType::symbolicLink || realParent.isEmpty() ||
-                !(realParent + '/').startsWith(realRootPrefix) || running.isInUse(realParent + '/' + name)) {
+                !(realParent + '/').startsWith(realRootPrefix) ||
+                running.isInUse(parent.fd.get(), name, realParent + '/' + name)) {
                 result.failures.append({path, refused});
                 continue;
             }

@@ -24,10 +24,11 @@
 // from the descriptor of the folder on which its last checks were made.
 // Nothing is deleted.
 //
-// Items a running application holds (a file open or mapped, a working
-// folder, or a socket it has bound, inside them) are left alone in every
-// category, and so are the application caches of running applications, by
-// name. A symbolic link is never an item.
+// Items a running application holds (a file open or mapped, or a working
+// folder, inside them) are left alone in every category, and so are items
+// holding the file of a socket that any process has bound, whoever it is,
+// and the application caches of running applications, by name. A symbolic
+// link is never an item.
 //
 // A service is made for one scan or one clean, on any thread.
 class DiskCleanupService final {

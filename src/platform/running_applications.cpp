@@ -1,12 +1,11 @@
 #include "platform/running_applications.h"
 
+#include "platform/bound_socket_files.h"
 #include "platform/directory_fd.h"
 #include "platform/unique_fd.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QList>
 
 #include <fcntl.h>
@@ -14,9 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -132,12 +129,10 @@ void addMappedFiles(const QByteArray& maps, const QByteArray& within, std::vecto
     }
 }
 
-// The sockets the processes hold, by inode ("socket:[INODE]" in fd), each
-// with the working folders of its holders: a socket bound to a relative
-// path is listed under that path as given.
-using HeldSockets = QHash<QByteArray, QList<QByteArray>>;
-
-void addHeldPaths(int processFd, const QByteArray& within, std::vector<QByteArray>& paths, HeldSockets& sockets) {
+// Every path the process holds below `within`, and the sockets it holds with
+// its working folder.
+void addHeldPaths(int processFd, const QByteArray& within, std::vector<QByteArray>& paths,
+                  BoundSocketFiles::Holders& sockets) {
     const QByteArray cwd = readLinkAt(processFd, "cwd");
     keepPath(cwd, within, paths);
     const UniqueFd fds(::openat(processFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -151,55 +146,6 @@ void addHeldPaths(int processFd, const QByteArray& within, std::vector<QByteArra
         });
     }
     addMappedFiles(readProcFile(processFd, "maps", std::numeric_limits<qint64>::max()), within, paths);
-}
-
-// The inode and the bound path of a line of net/unix
-// ("Num RefCount Protocol Flags Type St Inode Path"): the path is the rest of
-// the line after the inode and one space; unbound sockets have none.
-std::optional<std::pair<QByteArray, QByteArray>> boundSocket(const QByteArray& line) {
-    qsizetype at = 0;
-    QByteArray inode;
-    for (int field = 0; field < 7; ++field) {
-        while (at < line.size() && line[at] == ' ') ++at;
-        const qsizetype start = at;
-        while (at < line.size() && line[at] != ' ') ++at;
-        if (start == at) return std::nullopt;
-        inode = line.mid(start, at - start);
-    }
-    if (at + 1 >= line.size()) return std::nullopt;
-    return std::make_pair(inode, line.mid(at + 1));
-}
-
-// The files of the Unix sockets that the processes hold and have bound, from
-// the kernel's table of them. fd shows a socket by inode only, so a program
-// listening on a socket in a folder would not otherwise hold it. Abstract
-// names ("@…") are no files; a relative path is taken from the holder's
-// working folder, and every path is resolved to its real one.
-void addSocketFiles(int procFd, const HeldSockets& sockets, const QByteArray& within, std::vector<QByteArray>& paths) {
-    if (sockets.isEmpty()) return;
-    const QByteArray table = readProcFile(procFd, "net/unix", std::numeric_limits<qint64>::max());
-    QSet<QByteArray> resolved;
-    for (const QByteArray& line : table.split('\n').mid(1)) {
-        const std::optional<std::pair<QByteArray, QByteArray>> socket = boundSocket(line);
-        if (!socket || socket->second.startsWith('@')) continue;
-        const auto holders = sockets.constFind(socket->first);
-        if (holders == sockets.cend()) continue;
-        const QByteArray& bound = socket->second;
-        QList<QByteArray> candidates;
-        if (bound.startsWith('/')) {
-            candidates.append(bound);
-        } else {
-            for (const QByteArray& cwd : *holders) {
-                if (cwd.startsWith('/') && !cwd.endsWith(" (deleted)")) candidates.append(cwd + '/' + bound);
-            }
-        }
-        for (const QByteArray& path : std::as_const(candidates)) {
-            if (resolved.contains(path)) continue;
-            resolved.insert(path);
-            const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
-            if (real) keepPath(QByteArray(real.get()), within, paths);
-        }
-    }
 }
 
 void addProcess(int processFd, QSet<QString>& ids) {
@@ -254,12 +200,16 @@ bool Snapshot::isInUse(const QByteArray& path) const {
     return below != pathsInUse.end() && below->startsWith(folder);
 }
 
+bool Snapshot::isInUse(int parentFd, const QByteArray& name, const QByteArray& path) const {
+    return isInUse(path) || BoundSocketFiles::holdsSocketEndingIn(parentFd, name, path, relativeSocketPaths);
+}
+
 Snapshot snapshot(const QString& procRoot, uint uid, const QByteArray& within, qint64 skippedPid) {
     Snapshot result;
     const QByteArray prefix = within.isEmpty() || within.endsWith('/') ? within : within + '/';
     const UniqueFd proc(::open(QFile::encodeName(procRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::string> pids;
-    HeldSockets sockets;
+    BoundSocketFiles::Holders sockets;
     if (proc.isValid()) {
         DirectoryFd::forEachEntry(proc.get(), [&](std::string_view name, DirectoryFd::EntryType) {
             if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
@@ -276,7 +226,14 @@ Snapshot snapshot(const QString& procRoot, uint uid, const QByteArray& within, q
         addProcess(process.get(), result.identifiers);
         if (!prefix.isEmpty()) addHeldPaths(process.get(), prefix, result.pathsInUse, sockets);
     }
-    addSocketFiles(proc.get(), sockets, prefix, result.pathsInUse);
+    // Every socket bound below the folder is in use, whoever holds it, so the
+    // whole table is read, once.
+    if (!prefix.isEmpty()) {
+        BoundSocketFiles::Found bound = BoundSocketFiles::read(
+            readProcFile(proc.get(), "net/unix", std::numeric_limits<qint64>::max()), sockets, prefix);
+        result.pathsInUse.insert(result.pathsInUse.end(), bound.paths.begin(), bound.paths.end());
+        result.relativeSocketPaths = std::move(bound.relativePaths);
+    }
     result.identifiers.remove(QString());
     std::sort(result.pathsInUse.begin(), result.pathsInUse.end());
     result.pathsInUse.erase(std::unique(result.pathsInUse.begin(), result.pathsInUse.end()), result.pathsInUse.end());

@@ -8,7 +8,8 @@
 
 // What the user's applications are and what files they hold, so that their
 // caches can be left alone while they run. Read from the user's own
-// processes under /proc.
+// processes under /proc, and from the kernel's table of Unix sockets, which
+// lists every socket bound to a file whoever holds it.
 namespace RunningApplications {
 
 struct Snapshot {
@@ -17,13 +18,21 @@ struct Snapshot {
     // in), the executable's file name and the command name of each process.
     QSet<QString> identifiers;
     // Every file a process has open (/proc/PID/fd) or mapped (maps), every
-    // process's working folder (cwd), and the file of every Unix socket a
-    // process holds that is bound to a path (net/unix): real paths, sorted,
-    // unique.
+    // process's working folder (cwd), and the file of every Unix socket bound
+    // to a path (net/unix), whoever holds it: real paths, sorted, unique.
     std::vector<QByteArray> pathsInUse;
+    // Sockets bound by a relative path whose folder no holder shows (its
+    // working folder can't be read, or has changed): the path's last names,
+    // sorted, unique. A socket file whose real path ends in one of them is
+    // taken to be that socket.
+    std::vector<QByteArray> relativeSocketPaths;
 
     // Whether a process holds `path` itself or anything below it.
     bool isInUse(const QByteArray& path) const;
+    // The same for the entry `name` of the folder open as `parentFd`, whose
+    // real path is `path`, which also counts as in use when it is or holds
+    // a socket file of `relativeSocketPaths`.
+    bool isInUse(int parentFd, const QByteArray& name, const QByteArray& path) const;
 };
 
 // The processes of this user but this one. Only held paths below `within`

@@ -20,7 +20,9 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -32,6 +34,7 @@
 #include <map>
 
 #include "support/eventually.h"
+#include "support/forked_listener.h"
 
 namespace {
 
@@ -99,41 +102,58 @@ QStringList offered(const TempHome& h, const DiskCleanupScan& scan, Category cat
     return items;
 }
 
-// Other processes of the user, each listening on a Unix socket, until
-// stopped. This process is left out of the in-use check, so the listener is
-// a forked child; it is ready once it has said so through a pipe.
+// What the user's processes hold, read live, without their names: a
+// fixture's cache ("app", "free", …) is offered whatever programs run on the
+// machine, while what the test's own children hold is still seen.
+DiskCleanupService::RunningApplicationsReader heldPathsOnly() {
+    return [](const QByteArray& within) {
+        RunningApplications::Snapshot running = RunningApplications::snapshot(within);
+        running.identifiers.clear();
+        return running;
+    };
+}
+
+// Whether a listener lets the in-use check read its descriptors.
+enum class Holder {
+    readable,
+    // Non-dumpable, as ssh-agent and gpg-agent make themselves: no other
+    // process of the user can read its /proc/PID/fd. Root still can, so a
+    // listener started as root also becomes another user, whose processes
+    // the check doesn't read at all.
+    hidden,
+};
+
+// Other processes, each listening on a Unix socket, until stopped. This
+// process is left out of the in-use check, so the listener is a forked
+// child.
 class SocketListeners {
 public:
     ~SocketListeners() { stopAll(); }
 
     // Binds `name` from the working folder `cwd` (a path, or an abstract name
     // when `abstract`).
-    void listen(const QByteArray& name, const QString& cwd = {}, bool abstract = false) {
+    void listen(const QByteArray& name, const QString& cwd = {}, bool abstract = false,
+                Holder holder = Holder::readable) {
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
         ASSERT_LT(size_t(name.size()) + 1, sizeof address.sun_path) << "socket path too long: " << name.constData();
         std::memcpy(address.sun_path + (abstract ? 1 : 0), name.constData(), size_t(name.size()));
         const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + (abstract ? 1 : 0));
         const QByteArray folder = QFile::encodeName(cwd);
-        int ready[2];
-        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // Only system calls between fork and exit.
+        const pid_t pid = startForkedListener([&] {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if ((!folder.isEmpty() && ::chdir(folder.constData()) != 0) || fd < 0 ||
                 ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 1) != 0)
-                ::_exit(1);
-            if (::write(ready[1], "r", 1) != 1) ::_exit(1);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        const ssize_t n = ::read(ready[0], &byte, 1);
-        ::close(ready[0]);
+                return false;
+            if (holder == Holder::readable) return true;
+            // A change of user clears the signal at the parent's end; set it again.
+            if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                                    ::setuid(kNobody) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0))
+                return false;
+            return ::prctl(PR_SET_DUMPABLE, 0) == 0;
+        });
+        ASSERT_GT(pid, 0) << "the listener on " << name.constData() << " did not start";
         m_pids.push_back(pid);
-        ASSERT_EQ(n, 1) << "the listener on " << name.constData() << " did not start";
     }
 
     void stopAll() {
@@ -145,6 +165,7 @@ public:
     }
 
 private:
+    static constexpr uid_t kNobody = 65534;
     std::vector<pid_t> m_pids;
 };
 
@@ -331,6 +352,23 @@ TEST_F(DiskCleanupAdversarialHome, NothingOutsideMovesAndNothingIsDeleted) {
              for (const char* socket : {".cache/app/ctl", ".cache/keyring-Q1W2E3/control", ".cache/ssh-me@host:22"})
                  EXPECT_TRUE(QFileInfo(h.path(socket)).exists()) << socket;
          }},
+        {"sockets whose holders can't be read: ssh-agent -a, and a path bound relative to the holder's folder",
+         [&listeners](const TempHome& h) {
+             h.folder(h.path(".cache/agent"));
+             listeners.listen(native(h.path(".cache/agent/sock")), {}, false, Holder::hidden);
+             h.folder(h.path(".cache/keyring-H"));
+             listeners.listen("keyring-H/control", h.path(".cache"), false, Holder::hidden);
+             h.file(h.path(".cache/free/data"), 1);
+         },
+         {},
+         {},
+         [](const TempHome& h, const DiskCleanupScan& scan, const DiskCleanupResult& r) {
+             EXPECT_EQ(offered(h, scan, Category::userCaches), QStringList({".cache/free"}));
+             EXPECT_TRUE(r.failures.isEmpty());
+             EXPECT_EQ(r.recycledItemCount, 1);
+             for (const char* socket : {".cache/agent/sock", ".cache/keyring-H/control"})
+                 EXPECT_TRUE(TempHome::exists(h.path(socket))) << socket;
+         }},
         {"a socket a program begins to listen on after the scan",
          [](const TempHome& h) { h.file(h.path(".cache/app/data"), 10); },
          [&listeners](const TempHome& h) { listeners.listen(native(h.path(".cache/app/ctl"))); },
@@ -392,7 +430,7 @@ TEST_F(DiskCleanupAdversarialHome, NothingOutsideMovesAndNothingIsDeleted) {
         const std::map<QByteArray, ino_t> outsideBefore = inodesBelow(native(h.outside()));
         const std::map<QByteArray, ino_t> before = inodesBelow(base);
 
-        DiskCleanupService engine(h.path(), DiskCleanupService::liveRunningApplications());
+        DiskCleanupService engine(h.path(), heldPathsOnly());
         const DiskCleanupScan scan = engine.scan();
         if (c.afterScan) c.afterScan(h);
         bool first = true;
@@ -416,7 +454,7 @@ TEST_F(DiskCleanupAdversarialHome, NothingOutsideMovesAndNothingIsDeleted) {
 TEST_F(DiskCleanupAdversarialHome, ItemHeldOpenByAChildProcessIsProtected) {
     home.file(home.path(".cache/held/data"), 10);
     home.file(home.path(".cache/free/data"), 10);
-    DiskCleanupService engine(home.path(), DiskCleanupService::liveRunningApplications());
+    DiskCleanupService engine(home.path(), heldPathsOnly());
     const DiskCleanupScan before = engine.scan();
     ASSERT_EQ(before.categories[0].candidates.size(), 2);
 

@@ -1,3 +1,4 @@
+#include "cache_of_no_program.h"
 #include "cleanup/disk_cleanup_bookmark_store.h"
 #include "cleanup/disk_cleanup_controller.h"
 #include "disk_cleanup_page_fixture.h"
@@ -33,7 +34,7 @@ protected:
         controller.chooseHomeFolder(dialogs);
         ASSERT_TRUE(controller.isScanning());
         work.finishScan(work.scans.size() - 1, result);
-        ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }));
+        ASSERT_TRUE(waitUntil([&] { return !controller.isScanning(); }));
     }
 
     TempHome home;
@@ -112,7 +113,7 @@ TEST_F(DiskCleanupControllerTest, ScanWithoutFolderOrWhileOneRunsIsIgnored) {
     controller.scan(true);
     EXPECT_EQ(work.scans.size(), 2);
     work.finishScan(1, makeScan(home.path(), {{Category::logs, {9}}}));
-    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isScanning(); }));
     EXPECT_EQ(controller.selectedSize(), 9u);
 }
 
@@ -129,7 +130,7 @@ TEST_F(DiskCleanupControllerTest, ResultForAFolderNoLongerGrantedIsDropped) {
     EXPECT_FALSE(controller.scan());
 
     work.finishScan(1, makeScan(home.path(), {{Category::userCaches, {100}}}));
-    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isScanning(); }));
     EXPECT_FALSE(controller.scan());
     EXPECT_FALSE(controller.selectedCategories().contains(Category::userCaches));
     EXPECT_EQ(controller.rootURL(), other.path());
@@ -213,7 +214,7 @@ TEST_F(DiskCleanupControllerTest, RestoringScansTheGrantedFolderOnce) {
 
     // Shown again (a rebuilt page): the folder is known, nothing restarts.
     work.finishScan(0, makeScan(home.path()));
-    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isScanning(); }));
     controller.restoreAuthorizedFolder();
     EXPECT_EQ(work.scans.size(), 1);
 }
@@ -269,7 +270,7 @@ TEST_F(DiskCleanupControllerTest, ConfirmedCleanMovesTheSelectionThenRereadsAndR
 
     const DiskCleanupResult result{12, 2, {}};
     work.finishClean(0, result);
-    ASSERT_TRUE(waitFor([&] { return !controller.isCleaning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isCleaning(); }));
     EXPECT_EQ(controller.cleanupResult(), result);
     EXPECT_EQ(work.rereads, 1);
     ASSERT_EQ(work.scans.size(), 2);
@@ -277,7 +278,7 @@ TEST_F(DiskCleanupControllerTest, ConfirmedCleanMovesTheSelectionThenRereadsAndR
     EXPECT_EQ(controller.cleanupResult(), result);
 
     work.finishScan(1, makeScan(home.path(), {{Category::userCaches, {1}}}));
-    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isScanning(); }));
     EXPECT_EQ(controller.cleanupResult(), result);
     EXPECT_EQ(controller.selectedCategories(), Selection{Category::userCaches});
 
@@ -324,7 +325,7 @@ TEST_F(DiskCleanupControllerTest, EveryChangeIsAnnounced) {
 // The real scan on a worker thread, applied back on this one.
 TEST(DiskCleanupControllerRealWork, ScansAGrantedFolderOnAWorkerThread) {
     TempHome home;
-    home.file(home.path(".cache/app/blob"), 4096);
+    home.file(home.path(".cache/" + kCacheOfNoProgram + "/blob"), 4096);
     home.file(home.path(".cache/pip/wheel"), 100);
     QTemporaryDir settingsDir;
     UserDefaults defaults(settingsDir.filePath("defaults.json"));
@@ -333,8 +334,7 @@ TEST(DiskCleanupControllerRealWork, ScansAGrantedFolderOnAWorkerThread) {
     ScriptedDialogs dialogs;
     dialogs.folder = home.path();
     controller.chooseHomeFolder(dialogs);
-    // The scan reads every process of the user too; give a loaded machine time.
-    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isScanning(); }));
     ASSERT_TRUE(controller.scan());
     EXPECT_EQ(controller.report(Category::userCaches)->bytes, 4096u);
     EXPECT_EQ(controller.report(Category::packageManagerCaches)->bytes, 100u);

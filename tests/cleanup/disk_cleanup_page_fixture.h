@@ -5,12 +5,11 @@
 
 #include "cleanup/disk_cleanup_controller.h"
 #include "cleanup/disk_cleanup_dialogs.h"
+#include "support/eventually.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QPromise>
-#include <QThread>
 
 #include <functional>
 #include <map>
@@ -102,17 +101,6 @@ inline DiskCleanupScan makeScan(const QString& root,
     }
     scan.categories.first().inaccessiblePathCount = inaccessibleInFirst;
     return scan;
-}
-
-// Runs the event loop until `done` holds or a few seconds pass.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // Lets posted events (such as a finished future's notice) arrive.

@@ -1,3 +1,4 @@
+#include "cache_of_no_program.h"
 #include "cleanup/disk_cleanup_service.h"
 #include "cleanup/disk_cleanup_tasks.h"
 #include "platform/trash.h"
@@ -85,14 +86,14 @@ TEST_F(DiskCleanupTrash, ItemsOfTheSameNameAreKeptApart) {
 }
 
 TEST_F(DiskCleanupTrash, BackgroundScanAndCleanGiveTheirValues) {
-    home.file(home.path(".cache/app/data"), 12);
+    home.file(home.path(".cache/" + kCacheOfNoProgram + "/data"), 12);
     QFuture<DiskCleanupScan> scan = startDiskCleanupScan(home.path());
     const DiskCleanupScan found = scan.result();
     ASSERT_EQ(found.categories.size(), 6);
     EXPECT_EQ(found.categories[0].candidates.size(), 1);
     QFuture<DiskCleanupResult> clean = startDiskCleanupClean(home.path(), found, {Category::userCaches});
     EXPECT_EQ(clean.result(), (DiskCleanupResult{12, 1, {}}));
-    EXPECT_TRUE(TempHome::exists(trash("files/app/data")));
+    EXPECT_TRUE(TempHome::exists(trash("files/" + kCacheOfNoProgram + "/data")));
 }
 
 TEST_F(DiskCleanupTrash, NoTrashMeansNothingMoves) {

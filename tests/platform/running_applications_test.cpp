@@ -1,4 +1,5 @@
 #include "platform/running_applications.h"
+#include "platform/unique_fd.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace {
 
@@ -99,17 +105,34 @@ TEST(RunningApplications, PathsHeldByTheUsersProcesses) {
     EXPECT_TRUE(RunningApplications::snapshot(p, 1000, {}, 103).pathsInUse.empty());
 }
 
-// A socket shows in fd by inode only; its file is the path the kernel's
-// table gives that inode, as bound: absolute, relative to the holder's
-// working folder, or an abstract name that is no file.
-TEST(RunningApplications, FilesOfBoundSocketsTheUsersProcessesHold) {
+// A socket file as bind leaves it: the file stays after the socket closes.
+void socketFile(const QByteArray& path) {
+    QDir().mkpath(QFileInfo(QFile::decodeName(path)).path());
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path) << path.constData();
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path.constData();
+    ::close(fd);
+}
+
+// Every socket the kernel's table lists as bound to a file below the folder
+// is in use, whoever holds it: also one that no fd of the user's processes
+// shows, as when its holder made itself non-dumpable or is another user's.
+// A relative path is placed by a holder's working folder when fd shows the
+// holder, and is otherwise kept by its last names; abstract names, unbound
+// sockets and paths where no socket file is are no files.
+TEST(RunningApplications, FilesOfEveryBoundSocketWhoeverHoldsIt) {
     QTemporaryDir proc;
     QTemporaryDir home;
     const QString p = proc.path();
     const QByteArray real = QFile::encodeName(QFileInfo(home.path()).canonicalFilePath());
-    for (const char* file : {"/cache/app/ctl", "/cache/keyring/control", "/cache/with space/s", "/cache/free/ctl",
-                             "/cache/root-sock", "/cache/self-sock", "/cache/unheld"})
-        write(QFile::decodeName(real + file), {});
+    for (const char* file : {"/cache/app/ctl", "/cache/keyring/control", "/cache/with space/s", "/cache/root-sock",
+                             "/cache/self-sock", "/cache/unheld", "/elsewhere/s"})
+        socketFile(real + file);
+    write(QFile::decodeName(real + "/cache/plain"), {});
     QDir().mkpath(QFile::decodeName(real + "/work"));
     link(QFile::decodeName(real + "/cache-link"), real + "/cache");
 
@@ -118,7 +141,7 @@ TEST(RunningApplications, FilesOfBoundSocketsTheUsersProcessesHold) {
     process(p, 103, 1000, "self", "/usr/bin/self");
     link(p + "/100/cwd", real + "/work");
     int fd = 3;
-    for (const char* inode : {"501", "502", "506", "508", "509"})
+    for (const char* inode : {"501", "502", "506", "508", "509", "513"})
         link(p + "/100/fd/" + QString::number(fd++), QByteArray("socket:[") + inode + "]");
     link(p + "/101/fd/3", "socket:[503]");
     link(p + "/103/fd/3", "socket:[504]");
@@ -129,14 +152,57 @@ TEST(RunningApplications, FilesOfBoundSocketsTheUsersProcessesHold) {
                               row + "  503 " + real + "/cache/root-sock\n" +
                               row + "  504 " + real + "/cache/self-sock\n" +
                               row + "  505 " + real + "/cache/unheld\n" +
-                              row + "  506 @" + real + "/cache/free/ctl\n" +
+                              row + "  506 @" + real + "/cache/app/ctl\n" +
                               row + "  507\n" +
                               row + "  508 " + real + "/cache/with space/s\n" +
-                              row + "  509 " + real + "/cache/gone\n");
+                              row + "  509 " + real + "/cache/gone\n" +
+                              row + "  510 " + real + "/cache/plain\n" +
+                              row + "  511 " + real + "/elsewhere/s\n" +
+                              row + "  512 agent.R/sock\n" +
+                              row + "  513 ./moved/../sub/s2\n");
 
     const RunningApplications::Snapshot held = RunningApplications::snapshot(p, 1000, real + "/cache", 103);
-    EXPECT_EQ(held.pathsInUse, (std::vector<QByteArray>{real + "/cache/app/ctl", real + "/cache/keyring/control",
-                                                       real + "/cache/with space/s"}));
+    EXPECT_EQ(held.pathsInUse,
+              (std::vector<QByteArray>{real + "/cache/app/ctl", real + "/cache/keyring/control", real + "/cache/root-sock",
+                                       real + "/cache/self-sock", real + "/cache/unheld", real + "/cache/with space/s"}));
+    // 512 has no holder fd shows; 513's holder no longer works where it bound it.
+    EXPECT_EQ(held.relativeSocketPaths, (std::vector<QByteArray>{"agent.R/sock", "sub/s2"}));
+}
+
+// A socket bound by a relative path that no holder places keeps every item
+// that is or holds a socket file whose real path ends in that path's names.
+TEST(RunningApplications, ItemsHoldingASocketOfARelativePath) {
+    QTemporaryDir dir;
+    const QByteArray cache = QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath()) + "/cache";
+    socketFile(cache + "/keyring-A/control");
+    socketFile(cache + "/other/control");
+    write(QFile::decodeName(cache + "/plain/keyring-A/control"), {});
+    socketFile(cache + "/deep/x/y/agent/sock");
+    socketFile(cache + "/deep-stale/x/y/agent/old-sock");
+    socketFile(cache + "/lone");
+    socketFile(cache + "/notlone");
+    link(QFile::decodeName(cache + "/link"), cache + "/keyring-A");
+    const UniqueFd folder(::open(cache.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder.isValid());
+
+    RunningApplications::Snapshot running;
+    running.relativeSocketPaths = {"agent/sock", "keyring-A/control", "lone"};
+    const struct {
+        const char* item;
+        bool inUse;
+    } cases[] = {
+        {"keyring-A", true},    // the bound names run from above the item into it
+        {"other", false},       // the socket's name alone is not its path
+        {"plain", false},       // a file of that path that is no socket
+        {"deep", true},         {"deep-stale", false},
+        {"lone", true},         // the item is the socket
+        {"notlone", false},     {"link", false},  // links are not followed
+        {"missing", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(running.isInUse(folder.get(), c.item, cache + '/' + c.item), c.inUse) << c.item;
+        EXPECT_FALSE(RunningApplications::Snapshot{}.isInUse(folder.get(), c.item, cache + '/' + c.item)) << c.item;
+    }
 }
 
 TEST(RunningApplications, LiveProcessesIncludeThisOneUnlessLeftOut) {

@@ -1,3 +1,4 @@
+#include "cleanup/cache_of_no_program.h"
 #include "cleanup/ui/disk_cleanup_summary_panel.h"
 #include "cleanup_page_fixture.h"
 #include "dashboard/dashboard_view.h"
@@ -17,8 +18,8 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 TEST(DiskCleanupInDashboard, ScanStartedOnOnePageLandsOnItsRebuiltSuccessor) {
     QTemporaryDir dir;
     const QString home = dir.path() + "/home";
-    QDir().mkpath(home + "/.cache/app");
-    QFile blob(home + "/.cache/app/blob");
+    QDir().mkpath(home + "/.cache/" + kCacheOfNoProgram);
+    QFile blob(home + "/.cache/" + kCacheOfNoProgram + "/blob");
     ASSERT_TRUE(blob.open(QIODevice::WriteOnly));
     blob.write(QByteArray(2048, 'x'));
     blob.close();
@@ -38,7 +39,7 @@ TEST(DiskCleanupInDashboard, ScanStartedOnOnePageLandsOnItsRebuiltSuccessor) {
 
     // The theme switch rebuilds the page while its scan may still run.
     defaults.setValue(DiskCleanupView::kSportThemeKey, true);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return old.isNull();
     }));
@@ -46,7 +47,7 @@ TEST(DiskCleanupInDashboard, ScanStartedOnOnePageLandsOnItsRebuiltSuccessor) {
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->palette().sportMode);
     EXPECT_EQ(&second->controller(), &controller);
-    ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }, 60000));  // a real scan reads every process of the user too
+    ASSERT_TRUE(waitUntil([&] { return !controller.isScanning(); }));
     EXPECT_EQ(second->summaryPanel()->scanFigureText(), "2 KB");
 
     // Away and back: the scan is kept, nothing is scanned again.

@@ -3,6 +3,7 @@
 #include "cleanup/ui/disk_cleanup_panel.h"
 #include "cleanup/ui/disk_cleanup_summary_panel.h"
 #include "cleanup/ui/disk_usage_ring.h"
+#include "cleanup/cache_of_no_program.h"
 #include "cleanup/disk_cleanup_page_texts.h"
 #include "cleanup_page_fixture.h"
 #include "platform/ui/symbols.h"
@@ -50,7 +51,7 @@ protected:
 
     void finishLastScan(const DiskCleanupScan& result) {
         work.finishScan(work.scans.size() - 1, result);
-        ASSERT_TRUE(waitFor([&] { return !controller.isScanning(); }));
+        ASSERT_TRUE(waitUntil([&] { return !controller.isScanning(); }));
     }
 
     QTemporaryDir dir;
@@ -243,7 +244,7 @@ TEST_F(DiskCleanupViewTest, CleanAsksFirstShowsProgressAndThenTheBanner) {
     EXPECT_FALSE(summary->scanButton()->isEnabled());
 
     work.finishClean(0, {1610612736, 3, {}});
-    ASSERT_TRUE(waitFor([&] { return !controller.isCleaning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isCleaning(); }));
     EXPECT_EQ(summary->bannerText(), "已移动 3 项（约 1.5 GB）到废纸篓 / Cleanup complete");
     EXPECT_EQ(summary->bannerSymbol()->symbol(), "checkmark.circle.fill");
     EXPECT_EQ(summary->bannerSymbol()->color(), DiskCleanupPalette::green());
@@ -254,7 +255,7 @@ TEST_F(DiskCleanupViewTest, CleanAsksFirstShowsProgressAndThenTheBanner) {
     dialogs.confirmAnswer = false;
     controller.performCleanup();  // nothing selected holds bytes, but the flow allows it
     work.finishClean(1, {20480, 1, {{"/a", "x"}, {"/b", "y"}}});
-    ASSERT_TRUE(waitFor([&] { return !controller.isCleaning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isCleaning(); }));
     EXPECT_EQ(summary->bannerText(), "已移动 1 项（约 20 KB）到废纸篓；2 项失败 / partial");
     EXPECT_EQ(summary->bannerSymbol()->symbol(), "exclamationmark.triangle.fill");
     EXPECT_EQ(summary->bannerSymbol()->color(), DiskCleanupPalette::amber());
@@ -293,7 +294,7 @@ TEST_F(DiskCleanupViewTest, RingShowsTheDiskInUse) {
     EXPECT_EQ(page->summaryPanel()->ring()->percentText(), "63%");  // 500 of 800
     app.disk->capacity = {0, 0, {}};
     app.state->refreshDiskHealth();
-    ASSERT_TRUE(waitFor([&] { return page->summaryPanel()->ring()->percentText() == "0%"; }));
+    ASSERT_TRUE(waitUntil([&] { return page->summaryPanel()->ring()->percentText() == "0%"; }));
     app.disk->capacity = {100, 150, {}};
     app.state->refreshDiskHealth();
     settle();
@@ -343,8 +344,8 @@ TEST_F(DiskCleanupViewTest, SportLookChangesThePanelsButNotTheFixedColours) {
 TEST(DiskCleanupViewAsBuilt, SharesTheStatesControllerAcrossRebuildsAndScansForReal) {
     QTemporaryDir dir;
     const QString home = dir.path() + "/home";
-    QDir().mkpath(home + "/.cache/app");
-    QFile blob(home + "/.cache/app/blob");
+    QDir().mkpath(home + "/.cache/" + kCacheOfNoProgram);
+    QFile blob(home + "/.cache/" + kCacheOfNoProgram + "/blob");
     ASSERT_TRUE(blob.open(QIODevice::WriteOnly));
     blob.write(QByteArray(3000, 'x'));
     blob.close();
@@ -360,9 +361,10 @@ TEST(DiskCleanupViewAsBuilt, SharesTheStatesControllerAcrossRebuildsAndScansForR
     first.reset();
     DiskCleanupView second(*app.state, defaults);
     EXPECT_EQ(&second.controller(), controller);
-    ASSERT_TRUE(waitFor([&] { return !controller->isScanning(); }, 60000));  // a real scan reads every process of the user too
+    ASSERT_TRUE(waitUntil([&] { return !controller->isScanning(); }));
     EXPECT_EQ(second.summaryPanel()->scanFigureText(), "2.9 KB");
-    EXPECT_EQ(second.categoryPanel(Category::userCaches)->listedLines(), QStringList{"~/.cache/app | 2.9 KB"});
+    EXPECT_EQ(second.categoryPanel(Category::userCaches)->listedLines(),
+              QStringList{"~/.cache/" + kCacheOfNoProgram + " | 2.9 KB"});
 }
 
 } // namespace
