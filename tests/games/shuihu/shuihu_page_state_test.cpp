@@ -212,6 +212,8 @@ TEST_F(ShuihuPageStateTest, ADrawOvertakenBySignOutHasAnUnknownOutcome) {
 // collection again and shows the card the service drew, at the service's
 // balance, charged once.
 TEST_F(ShuihuPageStateTest, ADrawWhoseReplyIsLostShowsTheCardTheServiceDrew) {
+    // A store whose deadline the delayed reply below misses.
+    makeStore(deadlineToMiss);
     signInWithCards({{30, 1}});
     makePage();
     ASSERT_NO_FATAL_FAILURE(appear());
@@ -223,7 +225,7 @@ TEST_F(ShuihuPageStateTest, ADrawWhoseReplyIsLostShowsTheCardTheServiceDrew) {
     } cases[] = {
         {"dropped", FakeFault::applyThenDrop(), 12, "新武将入册！第 2 / 108 张"},
         {"cut off", FakeFault::truncatedBody(), 30, "重复卡 · 当前共 2 张 / Duplicate"},
-        {"past the deadline", FakeFault::delay(int(timeout.count()) + 1500), 64, "新武将入册！第 3 / 108 张"},
+        {"past the deadline", FakeFault::delay(int(deadlineToMiss.count()) + 1500), 64, "新武将入册！第 3 / 108 张"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +233,7 @@ TEST_F(ShuihuPageStateTest, ADrawWhoseReplyIsLostShowsTheCardTheServiceDrew) {
         service.state().scriptedShuihuCards() = {c.card};
         server().scriptFault("POST", kDrawPath, c.fault, kEveryAttempt);
         state().drawCard();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isDrawing(); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return !page->isDrawing(); }));
         server().clearFaults();
         EXPECT_EQ(state().feedback(), QString::fromUtf8(c.feedback));
         EXPECT_EQ(state().featuredCard()->rank, c.card);
