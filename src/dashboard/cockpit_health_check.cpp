@@ -1,7 +1,5 @@
 #include "dashboard/cockpit_health_check.h"
 
-#include <QTimer>
-
 DiskHealthCheckCycle::DiskHealthCheckCycle(DiskHealthCheckFeedbackState& state, std::function<bool()> modelRefreshing,
                                            std::function<void()> startReRead)
     : m_state(state), m_modelRefreshing(std::move(modelRefreshing)), m_startReRead(std::move(startReRead)) {}
@@ -21,7 +19,7 @@ void DiskHealthCheckCycle::complete() {
     const qint64 generation = m_state.generation();
     m_state.setCompleted();
     DiskHealthCheckFeedbackState* state = &m_state;
-    QTimer::singleShot(kReturnToIdle, state, [state, generation] {
+    m_state.wait(kReturnToIdle, [state, generation] {
         if (state->generation() == generation) state->setIdle();
     });
 }

@@ -10,10 +10,22 @@
 #include "dashboard/summary_pill.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <utility>
 #include "support/eventually.h"
+
+// Readable check failures.
+inline void PrintTo(DiskHealthCheckFeedback feedback, std::ostream* out) {
+    constexpr const char* names[] = {"idle", "checking", "completed"};
+    *out << names[int(feedback)];
+}
 
 namespace {
 
@@ -133,49 +145,76 @@ QStringList checkColumnTexts(CockpitPage* page) {
     return log.texts();
 }
 
-TEST(CockpitPage, CheckCycleWithASecondPressWithinTwoSeconds) {
-    CockpitModelFixture model;
-    DiskHealthCheckFeedbackState feedback;
-    HostedCockpit cockpit(model, feedback);
-    cockpit.host.root->show();
-    DiskHealthPanel* panel = cockpit.page->diskHealthPanel();
-    DiskHealthCheckButton* button = panel->checkButton();
-    ASSERT_TRUE(button->isEnabled());
+// The cycle's returns to idle, kept until the test ends them.
+struct HeldReturns {
+    explicit HeldReturns(DiskHealthCheckFeedbackState& feedback) {
+        feedback.setWait([this](std::chrono::milliseconds delay, std::function<void()> then) {
+            delays.append(delay);
+            pending.append(std::move(then));
+        });
+    }
+    void end(qsizetype index) { std::exchange(pending[index], {})(); }
+    QList<std::chrono::milliseconds> delays;
+    QList<std::function<void()>> pending;
+};
 
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::checking);
-    EXPECT_EQ(feedback.generation(), 1);
-    EXPECT_FALSE(button->isEnabled());
-    EXPECT_TRUE(checkColumnTexts(cockpit.page).contains("检测中 / Checking"));
+TEST(CockpitPage, CheckCycleWithASecondPressBeforeTheReturnToIdle) {
+    // The first check's return to idle comes during the second check, or
+    // after it has completed: either way it leaves the second one alone.
+    for (const bool firstReturnsWhileChecking : {true, false}) {
+        SCOPED_TRACE(firstReturnsWhileChecking ? "while checking" : "once completed");
+        CockpitModelFixture model;
+        DiskHealthCheckFeedbackState feedback;
+        HeldReturns returns(feedback);
+        HostedCockpit cockpit(model, feedback);
+        cockpit.host.root->show();
+        DiskHealthPanel* panel = cockpit.page->diskHealthPanel();
+        DiskHealthCheckButton* button = panel->checkButton();
+        ASSERT_TRUE(button->isEnabled());
 
-    model.monitor->capacity.availableBytes = 100ull << 30;
-    model.completeDiskHealthReRead();
-    EXPECT_EVENTUALLY_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(button->isEnabled());
-    QStringList texts = checkColumnTexts(cockpit.page);
-    EXPECT_TRUE(texts.contains("检测完成 / Checked"));
-    EXPECT_TRUE(texts.contains("结果已更新 / Result updated"));
-    // The button turns palette green while completed.
-    const QImage shot = renderAlone(button);
-    EXPECT_TRUE(colorNear(shot.pixelColor(3, shot.height() / 2), themeColor(ColorRole::paletteGreen), 3));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::checking);
+        EXPECT_EQ(feedback.generation(), 1);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(checkColumnTexts(cockpit.page).contains("检测中 / Checking"));
 
-    // Pressed again before the return to idle: the first return must not
-    // interrupt the second check.
-    QTest::qWait(500);
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::checking);
-    EXPECT_EQ(feedback.generation(), 2);
-    model.completeDiskHealthReRead();
-    EXPECT_EVENTUALLY_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
-    QTest::qWait(1700);  // past the first completion's 2 s
-    EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
-    EXPECT_EVENTUALLY_EQ_WITHIN(feedback.feedback(), DiskHealthCheckFeedback::idle, 1500);
-    QCoreApplication::processEvents();
-    texts = checkColumnTexts(cockpit.page);
-    EXPECT_TRUE(texts.contains("重新检测 / Check"));
-    EXPECT_TRUE(texts.contains("上次检测 / Last check"));
-    EXPECT_TRUE(button->isEnabled());
+        model.monitor->capacity.availableBytes = 100ull << 30;
+        model.completeDiskHealthReRead();
+        EXPECT_EVENTUALLY_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(button->isEnabled());
+        QStringList texts = checkColumnTexts(cockpit.page);
+        EXPECT_TRUE(texts.contains("检测完成 / Checked"));
+        EXPECT_TRUE(texts.contains("结果已更新 / Result updated"));
+        // The button turns palette green while completed.
+        const QImage shot = renderAlone(button);
+        EXPECT_TRUE(colorNear(shot.pixelColor(3, shot.height() / 2), themeColor(ColorRole::paletteGreen), 3));
+        ASSERT_EQ(returns.delays, QList<std::chrono::milliseconds>{DiskHealthCheckCycle::kReturnToIdle});
+
+        // Pressed again before the return to idle.
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::checking);
+        EXPECT_EQ(feedback.generation(), 2);
+        if (firstReturnsWhileChecking) {
+            returns.end(0);
+            EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::checking);
+        }
+        model.completeDiskHealthReRead();
+        EXPECT_EVENTUALLY_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
+        ASSERT_EQ(returns.pending.size(), 2);
+        if (!firstReturnsWhileChecking) {
+            returns.end(0);
+            EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
+        }
+        // The second check's own return.
+        returns.end(1);
+        EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::idle);
+        QCoreApplication::processEvents();
+        texts = checkColumnTexts(cockpit.page);
+        EXPECT_TRUE(texts.contains("重新检测 / Check"));
+        EXPECT_TRUE(texts.contains("上次检测 / Last check"));
+        EXPECT_TRUE(button->isEnabled());
+    }
 }
 
 TEST(CockpitPage, ACheckThatCompletesWhileThePageIsGoneDoesNotStickInChecking) {
@@ -194,7 +233,8 @@ TEST(CockpitPage, ACheckThatCompletesWhileThePageIsGoneDoesNotStickInChecking) {
     cockpit = std::make_unique<HostedCockpit>(model, feedback);
     EXPECT_EQ(feedback.feedback(), DiskHealthCheckFeedback::completed);
     EXPECT_TRUE(cockpit->page->diskHealthPanel()->checkButton()->isEnabled());
-    EXPECT_EVENTUALLY_EQ_WITHIN(feedback.feedback(), DiskHealthCheckFeedback::idle, 3000);
+    // The return to idle on the state's own timer.
+    EXPECT_EVENTUALLY_EQ(feedback.feedback(), DiskHealthCheckFeedback::idle);
 }
 
 TEST(CockpitPage, APageRebuiltDuringACheckSeesItsCompletion) {
@@ -218,8 +258,7 @@ TEST(CockpitPage, DiskAnalysisSubtitleAdvancesOnTheMinuteFromSessionStart) {
     cockpit.page->setClock([&now] { return now; });
     EXPECT_EQ(cockpit.page->diskAnalysisPanel()->subtitle(), "启动后计时 0分钟 / Session 0m");
     now = now.addMSecs(60);
-    EXPECT_EVENTUALLY_EQ_WITHIN(cockpit.page->diskAnalysisPanel()->subtitle(), QString("启动后计时 1分钟 / Session 1m"),
-                              1000);
+    EXPECT_EVENTUALLY_EQ(cockpit.page->diskAnalysisPanel()->subtitle(), QString("启动后计时 1分钟 / Session 1m"));
 }
 
 }  // namespace
