@@ -297,7 +297,7 @@ TEST(AppStateWorkerTest, RefreshOnARealWorkerThread) {
                    std::make_shared<SerialWorkQueue>("Veltrane.AppState.diskHealth", QThread::NormalPriority));
     state.refresh();
     state.refreshDiskHealth();
-    EXPECT_EVENTUALLY_WITHIN(!state.isRefreshing() && !state.isDiskHealthRefreshing(), 5000);
+    EXPECT_EVENTUALLY(!state.isRefreshing() && !state.isDiskHealthRefreshing());
     EXPECT_EQ(state.dashboardTrendSamples().size(), 2);
     EXPECT_EQ(state.diskHealthCheckSequence(), 1u);
 }

@@ -5,6 +5,7 @@
 #include "platform/user_defaults.h"
 
 #include "codex_test_support.h"
+#include "support/eventually.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -158,7 +159,7 @@ TEST_F(CodexQuotaReaderTest, AFifoNamedLikeALogDoesNotBlockTheRead) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     CodexQuotaReader reader(defaults, codexHome);
     auto result = std::async(std::launch::async, [&] { return reader.read(); });
-    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    if (result.wait_for(std::chrono::milliseconds(kTestDeadlineMs)) != std::future_status::ready) {
         ADD_FAILURE() << "the read blocked on a FIFO";
         const int unblock = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
         result.wait();

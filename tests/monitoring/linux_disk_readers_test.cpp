@@ -8,6 +8,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
+#include "support/eventually.h"
+
 #include <functional>
 
 namespace {
@@ -203,8 +205,8 @@ protected:
         m.addDisk("sda", {});
     }
 
-    // Generous: only a stalled service ever waits this long.
-    static constexpr int kTimeoutMs = 10000;
+    // Only a stalled service ever waits this long, never a busy machine.
+    static constexpr int kTimeoutMs = kTestDeadlineMs;
     static DriveSmartLookup sessionBusLookup(const QString& service) {
         return [service](quint64 number) {
             return UDisks2::driveSmart(QDBusConnection::sessionBus(), service, number, kTimeoutMs);

@@ -19,7 +19,9 @@ protected:
     int ticks = 0;
     MonitoringScheduler scheduler{defaults, [this] { ++ticks; }};
 
-    void settle() { QCoreApplication::processEvents(); }
+    // Delivers what was posted for the next turn of the event loop, but runs
+    // no timer: the counts below hold however long each step takes.
+    void settle() { QCoreApplication::sendPostedEvents(); }
 };
 
 TEST_F(MonitoringSchedulerTest, IntervalRule) {
@@ -69,7 +71,9 @@ TEST_F(MonitoringSchedulerTest, RestartsOnlyWhenTheIntervalChanges) {
     EXPECT_EQ(scheduler.currentInterval(), 1);
     EXPECT_EQ(ticks, 2); // the immediate refresh of the restart
     // Then one per second.
-    EXPECT_EVENTUALLY_WITHIN(ticks >= 3, 2500);
+    ASSERT_TRUE(scheduler.timer());
+    EXPECT_EQ(scheduler.timer()->interval(), 1000);
+    EXPECT_EVENTUALLY(ticks >= 3);
 
     defaults.setValue(kSportKey, false);
     const int before = ticks;

@@ -14,12 +14,6 @@
 #include <chrono>
 #include <memory>
 
-// Runs the event loop until `condition` holds, at most 5 s; returns it.
-template <typename Condition>
-bool settle(Condition condition) {
-    return QTest::qWaitFor([&] { return bool(condition()); }, 5000);
-}
-
 // A fake points service, an account store over it, and a community page
 // over that store with its own room, user defaults and manual waits.
 class CommunityPageFixture : public AccountStoreFixture {
@@ -44,8 +38,9 @@ protected:
         view = std::make_unique<CommunityView>(*store, newBoard(), *defaults, wait);
         view->resize(1100, 1600);
         view->show();
-        if (waitForLoads)
-            settle([&] { return requestCount("GET", "messages") > 0 && !view->state().board().isLoading(); });
+        if (waitForLoads) {
+            EXPECT_TRUE(waitUntil([&] { return requestCount("GET", "messages") > 0 && !view->state().board().isLoading(); }));
+        }
         return *view;
     }
 

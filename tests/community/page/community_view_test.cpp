@@ -3,6 +3,7 @@
 // and blocked authors.
 
 #include "community_page_fixture.h"
+#include "support/while_serving.h"
 
 #include "community/page/community_account_panel.h"
 #include "community/page/community_controls.h"
@@ -28,7 +29,7 @@ class CommunityViewTest : public CommunityPageFixture {};
 TEST_F(CommunityViewTest, SignedOutPageLoadsTheLeaderboardAndDiscussionOnceAndPollsNothing) {
     seedMessage("m1", "carol", "hello there");
     CommunityView& page = showPage();
-    ASSERT_TRUE(settle([&] { return page.discussion()->messageCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return page.discussion()->messageCount() == 1; }));
     EXPECT_EQ(requestCount("GET", "leaderboard"), 1);
     EXPECT_EQ(requestCount("GET", "messages"), 1);
     EXPECT_EQ(requestCount("GET", "points/shuihu"), 0);
@@ -64,24 +65,24 @@ TEST_F(CommunityViewTest, SignInSendsTheNormalisedUsernameAndStartsTheGiftHistor
     ASSERT_TRUE(form->submitButton()->isEnabled());
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
 
-    ASSERT_TRUE(settle([&] { return page.account()->mode() == CommunityAccountPanelMode::signedIn; }));
+    ASSERT_TRUE(waitUntil([&] { return page.account()->mode() == CommunityAccountPanelMode::signedIn; }));
     EXPECT_EQ(bodyOf(onlyRequest("POST", "auth/password/login")).value("username").toString(), QStringLiteral("alice.smith"));
     EXPECT_EQ(page.state().nickname(), QStringLiteral("alice.smith"));
     EXPECT_EQ(page.account()->nicknameField()->text(), QStringLiteral("alice.smith"));
     EXPECT_TRUE(page.giftCenter()->showsForm());
 
     // Shuihu status once, then the gift history at once and after each wait.
-    ASSERT_TRUE(settle([&] { return pageWaits.pending() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return pageWaits.pending() == 1; }));
     EXPECT_EQ(requestCount("GET", "points/shuihu"), 1);
     EXPECT_EQ(requestCount("GET", "points/ledger"), 1);
     EXPECT_EQ(pageWaits.waits.last().delay, std::chrono::milliseconds(15000));
     pageWaits.elapse();
-    ASSERT_TRUE(settle([&] { return pageWaits.pending() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return pageWaits.pending() == 1; }));
     EXPECT_EQ(requestCount("GET", "points/ledger"), 2);
 
     // Signing out ends the loop in its wait and empties the form.
     QTest::mouseClick(page.account()->signOutButton(), Qt::LeftButton);
-    ASSERT_TRUE(settle([&] { return page.account()->mode() == CommunityAccountPanelMode::signedOut; }));
+    ASSERT_TRUE(waitUntil([&] { return page.account()->mode() == CommunityAccountPanelMode::signedOut; }));
     EXPECT_EQ(pageWaits.pending(), 0);
     pageWaits.elapse();
     QTest::qWait(50);
@@ -99,7 +100,7 @@ TEST_F(CommunityViewTest, FailedSignInKeepsThePasswordAndShowsItsText) {
     type(form->passwordField(), QStringLiteral("wrongpass9"));
     server().scriptFault("POST", "auth/password/login", FakeFault::status(401, QStringLiteral("invalid_login")));
     QTest::keyClick(form->passwordField(), Qt::Key_Return);
-    ASSERT_TRUE(settle([&] { return !form->feedbackText().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form->feedbackText().isEmpty(); }));
     EXPECT_EQ(form->feedbackText(), QStringLiteral("账号或密码不正确 / Incorrect username or password"));
     EXPECT_EQ(form->passwordField()->text(), QStringLiteral("wrongpass9"));
     EXPECT_EQ(page.account()->mode(), CommunityAccountPanelMode::signedOut);
@@ -122,9 +123,9 @@ TEST_F(CommunityViewTest, RestoringShowsProgressUntilTheAccountIsBack) {
     EXPECT_NE(page.leaderboard()->progressIndicator(), nullptr) << "empty leaderboard while restoring";
     EXPECT_EQ(page.leaderboard()->emptyLabel(), nullptr);
     EXPECT_FALSE(page.state().isPollingGiftHistory()) << "no account yet";
-    ASSERT_TRUE(settle([&] { return page.account()->mode() == CommunityAccountPanelMode::signedIn; }));
+    ASSERT_TRUE(waitUntil([&] { return page.account()->mode() == CommunityAccountPanelMode::signedIn; }));
     EXPECT_EQ(page.state().nickname(), QStringLiteral("alice"));
-    ASSERT_TRUE(settle([&] { return pageWaits.pending() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return pageWaits.pending() == 1; }));
     EXPECT_EQ(requestCount("GET", "points/ledger"), 1);
 }
 
@@ -140,7 +141,7 @@ TEST_F(CommunityViewTest, AccountPanelShowsBalanceEarningAndActiveMinutes) {
     EXPECT_EQ(panel->activeLabel()->text(), QStringLiteral("在线 0 分钟 / Active 0m"));
     store->setForeground(true);
     store->startHeartbeatIfNeeded();
-    ASSERT_TRUE(settle([&] { return store->activeSeconds() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return store->activeSeconds() > 0; }));
     EXPECT_EQ(panel->statusLabel()->text(), QStringLiteral("在线积分累计中 / Earning while active"));
     store->stopHeartbeat(false);
     EXPECT_EQ(panel->statusLabel()->text(), QStringLiteral("积分暂停 / Points paused"));
@@ -168,13 +169,13 @@ TEST_F(CommunityViewTest, ProfileSavesOnlyWhatChanged) {
     // The switch saves at once with the nickname as typed, trimmed.
     type(panel->nicknameField(), QStringLiteral(" Alice W "));
     QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(settle([&] { return store->account()->nickname == QStringLiteral("Alice W"); }));
+    ASSERT_TRUE(waitUntil([&] { return store->account()->nickname == QStringLiteral("Alice W"); }));
     const QJsonObject body = bodyOf(onlyRequest("PUT", "account/profile"));
     EXPECT_EQ(body.value("nickname").toString(), QStringLiteral("Alice W"));
     EXPECT_FALSE(body.value("leaderboardVisible").toBool());
     // The field keeps what was typed while the account id stays.
     EXPECT_EQ(panel->nicknameField()->text(), QStringLiteral(" Alice W "));
-    EXPECT_TRUE(settle([&] { return !page.state().isSavingProfile(); }));
+    EXPECT_TRUE(waitUntil([&] { return !page.state().isSavingProfile(); }));
 }
 
 TEST_F(CommunityViewTest, LeaderboardShowsTheTopFiveWithTheUserSetApart) {
@@ -221,7 +222,7 @@ TEST_F(CommunityViewTest, PointsGiftGoesThroughTheConfirmation) {
     confirm->click();
     EXPECT_FALSE(page.state().isConfirmingGift());
 
-    ASSERT_TRUE(settle([&] { return store->giftFeedback().has_value() && !store->isSendingGift(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->giftFeedback().has_value() && !store->isSendingGift(); }));
     EXPECT_FALSE(store->giftFeedbackIsError());
     const QJsonObject body = bodyOf(onlyRequest("POST", "points/gifts"));
     EXPECT_EQ(body.value("recipientNickname").toString(), QStringLiteral("bob"));
@@ -230,18 +231,21 @@ TEST_F(CommunityViewTest, PointsGiftGoesThroughTheConfirmation) {
     EXPECT_EQ(gifts->pointsField()->text(), QStringLiteral("250"));
     EXPECT_EQ(gifts->feedback()->tint(), CommunityPalette{}.greenText());
     EXPECT_FALSE(gifts->feedback()->isHidden());
-    ASSERT_TRUE(settle([&] { return gifts->historyRows().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return gifts->historyRows().size() == 1; }));
     EXPECT_EQ(gifts->historyRows()[0]->findChild<FittingLabel*>("title")->text(), QStringLiteral("赠送给 bob / Sent to bob"));
     EXPECT_EQ(gifts->historyDividerCount(), 0);
 }
 
-// Every widget of `root` that shows lies inside its width.
-void expectInsideWidth(QWidget* root) {
+// The widgets of `root` that show and reach past its width.
+QStringList outsideWidth(QWidget* root) {
+    QStringList outside;
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root)) continue;
         const QRect box(w->mapTo(root, QPoint(0, 0)), w->size());
-        EXPECT_LE(box.right(), root->width()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        if (box.right() > root->width())
+            outside.append(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName());
     }
+    return outside;
 }
 
 TEST_F(CommunityViewTest, LongUnbrokenTextsWrapOrElideAndNeverWidenThePage) {
@@ -253,12 +257,13 @@ TEST_F(CommunityViewTest, LongUnbrokenTextsWrapOrElideAndNeverWidenThePage) {
     seedMessage("m1", longName, longPost);
     CommunityView& page = showPage();
     CommunityDiscussionPanel* room = page.discussion();
-    ASSERT_TRUE(settle([&] { return room->messageCount() == 1 && !page.leaderboard()->rows().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return room->messageCount() == 1 && !page.leaderboard()->rows().isEmpty(); }));
     // Two columns of 280, the spacing and the panels' insides, nothing more.
     EXPECT_LE(page.minimumSizeHint().width(), 640);
     page.resize(640, 1600);
-    QTest::qWait(1);
-    expectInsideWidth(&page);
+    // The layouts follow the new width over several turns of the event loop.
+    EXPECT_TRUE(waitUntil([&] { return page.width() == 640 && outsideWidth(&page).isEmpty(); }));
+    EXPECT_EQ(outsideWidth(&page), QStringList());
     CommunityMessageList* list = room->messageList();
     EXPECT_LE(list->menuButtonRect(0).right(), list->width()) << "the row menu stays in reach";
     EXPECT_LE(list->textRect(0).right(), list->width());
@@ -299,7 +304,7 @@ TEST_F(CommunityViewTest, FocusStaysWhereTheUserWasAfterPostAndRefresh) {
     signedInAs(QStringLiteral("alice"));
     CommunityView& page = showPage();
     page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page, kTestDeadlineMs));
     QLineEdit* nickname = page.account()->findChild<QLineEdit*>("profileNickname");
     ASSERT_NE(nickname, nullptr);
     QPlainTextEdit* editor = page.discussion()->editor();
@@ -308,25 +313,27 @@ TEST_F(CommunityViewTest, FocusStaysWhereTheUserWasAfterPostAndRefresh) {
 
     // With the mouse: the buttons do not take the focus, and turning off
     // while their work runs moves it nowhere.
-    server().scriptFault("POST", "messages", FakeFault::delay(200));
+    std::optional<QWidget*> focusWhilePosting;
+    const auto posting = whileServing(server(), "POST", "messages", [&] { focusWhilePosting = QApplication::focusWidget(); });
     QTest::mouseClick(page.discussion()->postButton(), Qt::LeftButton);
-    ASSERT_TRUE(settle([&] { return page.state().board().isPosting(); }));
+    EXPECT_TRUE(page.state().board().isPosting());
     EXPECT_EQ(QApplication::focusWidget(), editor);
-    ASSERT_TRUE(settle([&] { return !page.state().board().isPosting(); }));
-    server().scriptFault("GET", "messages", FakeFault::delay(200));
+    ASSERT_TRUE(waitUntil([&] { return !page.state().board().isPosting(); }));
+    EXPECT_EQ(focusWhilePosting, editor);
+    // A refresh's room load comes after its other loads.
+    std::optional<QWidget*> focusWhileLoading;
+    const auto loading = whileServing(server(), "GET", "messages", [&] { focusWhileLoading = QApplication::focusWidget(); });
     QTest::mouseClick(page.refreshButton(), Qt::LeftButton);
-    ASSERT_TRUE(settle([&] { return page.state().board().isLoading(); }));
-    EXPECT_EQ(QApplication::focusWidget(), editor);
-    ASSERT_TRUE(settle([&] { return !page.state().board().isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return focusWhileLoading && !page.state().board().isLoading(); }));
+    EXPECT_EQ(focusWhileLoading, editor);
     EXPECT_EQ(QApplication::focusWidget(), editor);
 
     // With the keyboard: the focus stays on Refresh while it is off.
     page.refreshButton()->setFocus(Qt::TabFocusReason);
-    server().scriptFault("GET", "messages", FakeFault::delay(200));
+    focusWhileLoading.reset();
     QTest::keyClick(page.refreshButton(), Qt::Key_Space);
-    ASSERT_TRUE(settle([&] { return page.state().board().isLoading(); }));
-    EXPECT_EQ(QApplication::focusWidget(), page.refreshButton());
-    ASSERT_TRUE(settle([&] { return !page.state().board().isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return focusWhileLoading && !page.state().board().isLoading(); }));
+    EXPECT_EQ(focusWhileLoading, page.refreshButton());
     EXPECT_EQ(QApplication::focusWidget(), page.refreshButton());
     EXPECT_FALSE(nickname->hasSelectedText());
 }
@@ -348,11 +355,11 @@ TEST_F(CommunityViewTest, CancelledGiftSendsNothingAndFailedGiftKeepsTheForm) {
     server().scriptFault("POST", "points/gifts", FakeFault::delay(200));
     page.giftConfirmation()->findChild<QPushButton*>("giftConfirm")->click();
     // While the gift is under way the button turns busy and cannot be pressed.
-    ASSERT_TRUE(settle([&] { return store->isSendingGift(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->isSendingGift(); }));
     EXPECT_TRUE(gifts->sendButton()->isBusy());
     EXPECT_EQ(gifts->sendButton()->shownText(), QStringLiteral("赠送中 / Sending"));
     EXPECT_FALSE(gifts->sendButton()->isEnabled());
-    ASSERT_TRUE(settle([&] { return store->giftFeedback().has_value() && !store->isSendingGift(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->giftFeedback().has_value() && !store->isSendingGift(); }));
     EXPECT_FALSE(gifts->sendButton()->isBusy());
     EXPECT_TRUE(store->giftFeedbackIsError());
     EXPECT_EQ(gifts->feedback()->tint(), CommunityPalette{}.redText());
@@ -364,7 +371,7 @@ TEST_F(CommunityViewTest, CardGiftOffersOwnedCardsAndMovesTheSelectionAfterTheLa
     signedInAs(QStringLiteral("alice"));
     state().accountByUsername(QStringLiteral("alice"))->shuihuCards = {{12, 1}, {3, 2}};
     CommunityView& page = showPage();
-    ASSERT_TRUE(settle([&] { return store->shuihuStatus().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->shuihuStatus().has_value(); }));
     CommunityGiftCenter* gifts = page.giftCenter();
     page.state().setGiftType(CommunityGiftType::card);
     ASSERT_NE(gifts->cardPicker(), nullptr);
@@ -380,7 +387,7 @@ TEST_F(CommunityViewTest, CardGiftOffersOwnedCardsAndMovesTheSelectionAfterTheLa
     page.state().requestGiftConfirmation();
     ASSERT_NE(page.giftConfirmation(), nullptr);
     page.giftConfirmation()->findChild<QPushButton*>("giftConfirm")->click();
-    ASSERT_TRUE(settle([&] { return page.state().giftForm().selectedCardID == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return page.state().giftForm().selectedCardID == 3; }));
     EXPECT_EQ(bodyOf(onlyRequest("POST", "points/gifts")).value("cardId").toInteger(), 12);
     EXPECT_EQ(gifts->cardPicker()->count(), 1);
 }
@@ -388,7 +395,7 @@ TEST_F(CommunityViewTest, CardGiftOffersOwnedCardsAndMovesTheSelectionAfterTheLa
 TEST_F(CommunityViewTest, CardTypeWithoutCardsSaysSoAndCannotSend) {
     signedInAs(QStringLiteral("alice"));
     CommunityView& page = showPage();
-    ASSERT_TRUE(settle([&] { return store->shuihuStatus().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->shuihuStatus().has_value(); }));
     page.state().setGiftType(CommunityGiftType::card);
     page.state().setGiftRecipient(QStringLiteral("bob"));
     EXPECT_EQ(page.giftCenter()->cardPicker(), nullptr);
@@ -400,7 +407,7 @@ TEST_F(CommunityViewTest, ReceivedGiftsRaiseTheAlertUntilDismissed) {
     const QString bobToken = service.signUp(QStringLiteral("bob"));
     signedInAs(QStringLiteral("alice"));
     CommunityView& page = showPage();
-    ASSERT_TRUE(settle([&] { return pageWaits.pending() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return pageWaits.pending() == 1; }));
     FakeAccount& bob = *state().accountByUsername(QStringLiteral("bob"));
     FakeAccount& alice = *state().accountByUsername(QStringLiteral("alice"));
     for (int i = 0; i < 7; ++i) {
@@ -408,7 +415,7 @@ TEST_F(CommunityViewTest, ReceivedGiftsRaiseTheAlertUntilDismissed) {
         state().book(alice, QStringLiteral("gift_points_received"), 10, bob.nickname);
     }
     pageWaits.elapse();
-    ASSERT_TRUE(settle([&] { return page.giftNoticeAlert() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return page.giftNoticeAlert() != nullptr; }));
     EXPECT_EQ(page.giftNoticeAlert()->windowTitle(), QStringLiteral("收到赠送 / Gift Received"));
     const QStringList lines = page.giftNoticeAlert()->text().split('\n');
     ASSERT_EQ(lines.size(), 6);
@@ -418,7 +425,7 @@ TEST_F(CommunityViewTest, ReceivedGiftsRaiseTheAlertUntilDismissed) {
     EXPECT_EQ(page.giftCenter()->historyDividerCount(), 6);
     page.giftNoticeAlert()->findChild<QPushButton*>("giftNoticeOK")->click();
     EXPECT_FALSE(store->receivedGiftNotice().has_value());
-    ASSERT_TRUE(settle([&] { return page.giftNoticeAlert() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return page.giftNoticeAlert() == nullptr; }));
 }
 
 TEST_F(CommunityViewTest, PostingClearsTheDraftOnlyWhenAccepted) {
@@ -433,7 +440,7 @@ TEST_F(CommunityViewTest, PostingClearsTheDraftOnlyWhenAccepted) {
     // Signed out, the room refuses and the draft stays.
     room->editor()->setPlainText(QStringLiteral("hi all"));
     QTest::mouseClick(room->postButton(), Qt::LeftButton);
-    ASSERT_TRUE(settle([&] { return !room->feedback()->isHidden(); }));
+    ASSERT_TRUE(waitUntil([&] { return !room->feedback()->isHidden(); }));
     EXPECT_EQ(room->feedback()->text(), QStringLiteral("请先登录后再发言 / Sign in to post"));
     EXPECT_EQ(room->feedback()->tint(), CommunityPalette{}.goldText());
     EXPECT_EQ(page.state().draft(), QStringLiteral("hi all"));
@@ -441,15 +448,15 @@ TEST_F(CommunityViewTest, PostingClearsTheDraftOnlyWhenAccepted) {
     signedInAs(QStringLiteral("alice"));
     server().scriptFault("POST", "messages", FakeFault::delay(200));
     QTest::mouseClick(room->postButton(), Qt::LeftButton);
-    ASSERT_TRUE(settle([&] { return page.state().board().isPosting(); }));
+    ASSERT_TRUE(waitUntil([&] { return page.state().board().isPosting(); }));
     EXPECT_EQ(room->postButton()->text(), QStringLiteral("发送中 / Sending"));
     EXPECT_FALSE(room->postButton()->isEnabled());
-    ASSERT_TRUE(settle([&] { return room->messageCount() == 1 && !page.state().board().isPosting(); }));
+    ASSERT_TRUE(waitUntil([&] { return room->messageCount() == 1 && !page.state().board().isPosting(); }));
     EXPECT_EQ(page.state().draft(), QString());
     EXPECT_EQ(room->editor()->toPlainText(), QString());
     EXPECT_EQ(room->counter()->text(), QStringLiteral("0/200 · 3 积分 / 3 points"));
     EXPECT_EQ(room->messageList()->messages()[0].text, QStringLiteral("hi all"));
-    EXPECT_TRUE(settle([&] { return requestCount("GET", "leaderboard") >= 2; }));
+    EXPECT_TRUE(waitUntil([&] { return requestCount("GET", "leaderboard") >= 2; }));
 }
 
 TEST_F(CommunityViewTest, DraftIsCutToTwoHundredCharacters) {
@@ -470,7 +477,7 @@ TEST_F(CommunityViewTest, ReportAndBlockFromTheRowMenu) {
     seedMessage("m3", "carol", "third", 100);
     CommunityView& page = showPage();
     CommunityDiscussionPanel* room = page.discussion();
-    ASSERT_TRUE(settle([&] { return room->messageCount() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return room->messageCount() == 3; }));
     CommunityMessageList* list = room->messageList();
     EXPECT_EQ(list->messages()[0].text, QStringLiteral("third"));
 
@@ -486,13 +493,13 @@ TEST_F(CommunityViewTest, ReportAndBlockFromTheRowMenu) {
     EXPECT_EQ(labels, (QStringList{"垃圾信息 / Spam", "骚扰或仇恨 / Harassment", "个人信息 / Personal information",
                                    "诈骗或引流 / Scam or solicitation", "其他 / Other"}));
     reasons->actions()[2]->trigger();
-    ASSERT_TRUE(settle([&] { return room->feedback()->text() == QStringLiteral("已提交举报 / Report submitted"); }));
+    ASSERT_TRUE(waitUntil([&] { return room->feedback()->text() == QStringLiteral("已提交举报 / Report submitted"); }));
     EXPECT_EQ(bodyOf(onlyRequest("POST", "messages/m2/reports")).value("reason").toString(),
               QStringLiteral("personal_information"));
 
     // The keyboard reaches the rows too.
     page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page, kTestDeadlineMs));
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentRow(), 0);
     QTest::keyClick(list, Qt::Key_Down);
@@ -502,7 +509,7 @@ TEST_F(CommunityViewTest, ReportAndBlockFromTheRowMenu) {
     QMenu* first = list->menuForRow(0);
     EXPECT_EQ(first->actions()[1]->text(), QStringLiteral("屏蔽此用户 / Block user"));
     first->actions()[1]->trigger();
-    ASSERT_TRUE(settle([&] { return room->messageCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return room->messageCount() == 1; }));
     EXPECT_EQ(list->messages()[0].text, QStringLiteral("<i>second</i>"));
     EXPECT_EQ(list->currentRow(), 0) << "the chosen row stays with its message";
 }
@@ -518,10 +525,10 @@ TEST_F(CommunityViewTest, ALongRoomPaintsOnlyTheRowsInViewWithOneClock) {
     scroll.resize(1100, 900);
     scroll.show();
     CommunityDiscussionPanel* room = page.discussion();
-    ASSERT_TRUE(settle([&] { return room->messageCount() == 300; }));
+    ASSERT_TRUE(waitUntil([&] { return room->messageCount() == 300; }));
     CommunityMessageList* list = room->messageList();
     // Every row takes its place once the page is laid out.
-    ASSERT_TRUE(settle([&] { return list->isVisible() && list->height() > 300 * 40; }));
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->height() > 300 * 40; }));
     scroll.ensureWidgetVisible(list);
     list->repaint();
     EXPECT_GT(list->lastPaintedRowCount(), 0);
@@ -550,11 +557,13 @@ TEST_F(CommunityViewTest, ThemeSwitchRecoloursAtOnceAndKeepsTheForms) {
 TEST_F(CommunityViewTest, RefreshIsDisabledWhileTheRoomLoadsAndRunsThreeLoadsInOrder) {
     CommunityView& page = showPage();
     server().clearLog();
-    server().scriptFault("GET", "messages", FakeFault::delay(200));
+    std::optional<bool> enabledWhileLoading;
+    const auto loading = whileServing(server(), "GET", "messages", [&] {
+        enabledWhileLoading = page.refreshButton()->isEnabled();
+    });
     QTest::mouseClick(page.refreshButton(), Qt::LeftButton);
-    ASSERT_TRUE(settle([&] { return page.state().board().isLoading(); }));
-    EXPECT_FALSE(page.refreshButton()->isEnabled());
-    ASSERT_TRUE(settle([&] { return !page.state().board().isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return enabledWhileLoading && !page.state().board().isLoading(); }));
+    EXPECT_EQ(enabledWhileLoading, false);
     EXPECT_TRUE(page.refreshButton()->isEnabled());
     QStringList paths;
     for (const FakeHttpRequest& r : server().requests()) paths.append(r.path);
@@ -566,7 +575,7 @@ TEST_F(CommunityViewTest, RefreshIsDisabledWhileTheRoomLoadsAndRunsThreeLoadsInO
 TEST_F(CommunityViewTest, LeavingThePageCancelsItsTasks) {
     signedInAs(QStringLiteral("alice"));
     CommunityView& page = showPage();
-    ASSERT_TRUE(settle([&] { return pageWaits.pending() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return pageWaits.pending() == 1; }));
     page.hide();
     EXPECT_EQ(pageWaits.pending(), 0);
     EXPECT_FALSE(page.state().isPollingGiftHistory());

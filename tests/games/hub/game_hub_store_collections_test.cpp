@@ -115,7 +115,7 @@ TEST_F(CardCollectionsTest, OneCollectionRequestAtATime) {
     hub->refreshCollection(Kind::drama);
     EXPECT_EQ(hub->notice(), "kept");
     EXPECT_TRUE(sounds.played.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
     EXPECT_FALSE(hub->isCollectionBusy());
     EXPECT_EQ(requests("POST", "points/drama/draw"), 0);
     EXPECT_EQ(requests("GET", "points/drama"), 1);
@@ -194,13 +194,15 @@ TEST_F(CardCollectionsTest, FailuresKeepTheStatus) {
 
 TEST_F(CardCollectionsTest, AStatusForAnEarlierAccountIsNeitherShownNorCached) {
     const QString player1 = store->account()->id;
-    server().scriptFault("GET", "points/anime", FakeFault::delay(300));
+    // Another account signs in while the service holds the read.
+    bool switched = false;
+    const auto switching = signInPlayer2WhileServing("GET", "points/anime", switched);
     bool loaded = false;
     hub->loadCollection(Kind::anime, [&] { loaded = true; });
-    store->signOut();
-    signUpAndIn(QStringLiteral("player2"));
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    ASSERT_TRUE(switched);
+    ASSERT_NE(store->account()->id, player1);
     ASSERT_TRUE(hub->bindActiveAccount());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
     EXPECT_FALSE(hub->animeStatus().has_value());
     EXPECT_FALSE(CollectionCache(*defaults).load(Kind::anime, store->account()->id).has_value());
     EXPECT_FALSE(CollectionCache(*defaults).load(Kind::anime, player1).has_value());

@@ -4,8 +4,12 @@
 
 #include "games/hub/game_hub_store.h"
 #include "support/fake_service/games_state.h"
+#include "support/while_serving.h"
 
 #include <QTest>
+
+#include <memory>
+#include <utility>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
@@ -70,9 +74,21 @@ protected:
     }
     // Waits until the move synchroniser has sent and applied everything.
     void settleMoves() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->isSyncing(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !hub->isSyncing(); }));
     }
     int requests(const QByteArray& method, const QString& path) { return requestCount(method, path); }
+    // While the service holds the first request to `method` and `path`,
+    // "player2" signs in and the hub binds that account at once: the
+    // request's reply comes for an earlier account, however soon it is sent.
+    // `switched` tells that it happened.
+    std::unique_ptr<QObject> signInPlayer2WhileServing(const QByteArray& method, const QString& path, bool& switched) {
+        return whileServing(server(), method, path, [this, &switched] {
+            if (std::exchange(switched, true)) return;
+            store->clearSession();
+            signUpAndIn(QStringLiteral("player2"));
+            hub->bindActiveAccount();
+        });
+    }
 
     RecordingSounds sounds;
     std::unique_ptr<DunmereGameHubStore> hub;

@@ -94,7 +94,7 @@ TEST_F(SpiderActionsTest, StartingWhileSyncingDoesNothingAtAll) {
     hub->startNewGame();
     EXPECT_EQ(hub->notice(), "kept");
     EXPECT_TRUE(sounds.played.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return synced; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return synced; }));
     EXPECT_EQ(requests("POST", "points/spider/start"), 0);
 }
 
@@ -182,7 +182,7 @@ TEST_F(SpiderActionsTest, MovesQueueBehindTheOneInFlightAndGoOutInOrder) {
     EXPECT_TRUE(hub->isSyncing());
     EXPECT_FALSE(hub->canUndo());
     EXPECT_FALSE(hub->canStartNewGame());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return requests("POST", "points/spider/move") == 1; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return requests("POST", "points/spider/move") == 1; }));
     sounds.take();
     hub->deal();
     EXPECT_EQ(hub->notice(), "有空列或牌库已用完，当前不能发牌");

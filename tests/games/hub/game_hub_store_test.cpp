@@ -255,25 +255,25 @@ TEST_F(GameHubStoreTest, AnExpiredSessionSignsOutAndResetsWithoutNotice) {
     EXPECT_TRUE(sounds.played.isEmpty());
     EXPECT_FALSE(hub->isSyncing());
     // The service heard of the sign-out.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return requests("POST", "auth/logout") == 1; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return requests("POST", "auth/logout") == 1; }));
 }
 
 TEST_F(GameHubStoreTest, AReplyForAnEarlierAccountIsDropped) {
     sync();
-    server().scriptFault("GET", "points/spider", FakeFault::delay(300));
+    // While the service holds the read, the user signs in as someone else.
+    bool switched = false;
+    const auto switching = signInPlayer2WhileServing("GET", "points/spider", switched);
     bool synced = false;
     hub->syncSpider([&] { synced = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("GET", "points/spider") == 2; }, 5000));
-
-    // Meanwhile the user signs in as someone else, whose page binds at once.
-    store->signOut();
-    signUpAndIn(QStringLiteral("player2"));
+    ASSERT_TRUE(waitUntil([&] { return switched; }));
+    ASSERT_TRUE(store->isSignedIn());
     ASSERT_TRUE(hub->bindActiveAccount());
     const QString player2 = store->account()->id;
+    ASSERT_NE(player2, state().accountByUsername("player1")->id);
     const qint64 balance = serverAccount().pointsBalance;
     ASSERT_NE(balance, state().accountByUsername("player1")->pointsBalance);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return synced; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return synced; }));
     EXPECT_EQ(hub->activeAccountID(), player2);
     EXPECT_EQ(hub->progress()->points, balance);
     EXPECT_EQ(store->account()->pointsBalance, balance);

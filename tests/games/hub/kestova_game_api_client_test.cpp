@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/eventually.h"
+
 inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
 namespace {
@@ -36,7 +38,7 @@ protected:
             result = std::move(r);
             loop.quit();
         });
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kTestDeadlineMs, &loop, &QEventLoop::quit);
         loop.exec();
         if (!result) {
             ADD_FAILURE() << "no completion";

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/eventually.h"
+
 #include <map>
 #include <random>
 
@@ -57,9 +59,12 @@ TEST(PokerPauses, TimersRunLaterAndNotAfterTheirContext) {
     auto gone = std::make_unique<QObject>();
     TimerPauseScheduler::shared().pause(&context, 5, [&] { ++ran; });
     TimerPauseScheduler::shared().pause(gone.get(), 5, [&] { ran += 100; });
+    // Falls due after both, so once it has run either would have run too.
+    bool later = false;
+    TimerPauseScheduler::shared().pause(&context, 20, [&] { later = true; });
     gone.reset();
     EXPECT_EQ(ran, 0); // never before the call returns
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return later; }));
     EXPECT_EQ(ran, 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "community/service/account_store_fixture.h"
 #include "community/service/unknown_outcome.h"
+#include "support/while_serving.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -34,12 +35,11 @@ protected:
     // Shows the page and waits for its first collection status.
     void appear() {
         page->appear();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return store->shuihuStatus().has_value() && !store->isShuihuSyncing(); },
-                                    5000));
+        ASSERT_TRUE(waitUntil([&] { return store->shuihuStatus().has_value() && !store->isShuihuSyncing(); }));
         QTest::qWait(1);
     }
     bool waitForDrawToEnd() {
-        return QTest::qWaitFor([&] { return !page->isDrawing(); }, 5000);
+        return waitUntil([&] { return !page->isDrawing(); });
     }
 
     ShuihuPageState& state() { return *page; }
@@ -78,7 +78,7 @@ TEST_F(ShuihuPageStateTest, AppearingSignedOutDoesNothingUntilSomeoneSignsIn) {
 
     // Signing in is a new account key: the task runs again.
     signInWithCards({{40, 1}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state().selectedCardID() == 40; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return state().selectedCardID() == 40; }));
     EXPECT_EQ(requestCount("GET", kStatusPath), 1);
 }
 
@@ -103,7 +103,7 @@ TEST_F(ShuihuPageStateTest, ANewUniqueCountSelectsWhenNothingIsChosen) {
 
     fakeAccount().shuihuCards = {{64, 1}};
     state().refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state().selectedCardID() == 64; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return state().selectedCardID() == 64; }));
     EXPECT_EQ(state().cardRotation(), 180);
 }
 
@@ -115,21 +115,35 @@ TEST_F(ShuihuPageStateTest, ADrawTurnsTheCardAndReportsTheNewHero) {
     service.state().scriptedShuihuCards() = {12};
 
     QSignalSpy turning(page.get(), &ShuihuPageState::cardRotationChanged);
+    // The page as it is when the receipt lands, however long the pause after
+    // it takes to pass on a busy machine.
+    struct AtReceipt {
+        bool drawing;
+        bool feedback;
+        std::optional<qint64> selected;
+    };
+    std::optional<AtReceipt> atReceipt;
+    QObject watching;
+    QObject::connect(page.get(), &ShuihuPageState::changed, &watching, [&] {
+        if (!atReceipt && state().lastReceipt())
+            atReceipt = AtReceipt{state().isDrawing(), state().feedback().has_value(), state().selectedCardID()};
+    });
     state().drawCard();
     EXPECT_TRUE(state().isDrawing());
     EXPECT_FALSE(state().canDraw());
     state().drawCard();  // a second press starts nothing
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state().lastReceipt().has_value(); }, 5000));
-    EXPECT_TRUE(state().isDrawing());  // the pause after the turn
-    EXPECT_FALSE(state().feedback().has_value());
-    EXPECT_EQ(state().selectedCardID(), 12);
-    EXPECT_EQ(state().featuredCard()->rank, 12);
+    ASSERT_TRUE(waitUntil([&] { return atReceipt.has_value(); }));
+    EXPECT_TRUE(atReceipt->drawing);  // the pause after the turn
+    EXPECT_FALSE(atReceipt->feedback);
+    EXPECT_EQ(atReceipt->selected, 12);
 
     ASSERT_TRUE(waitForDrawToEnd());
+    EXPECT_EQ(state().featuredCard()->rank, 12);
     EXPECT_EQ(state().feedback(), u"新武将入册！第 1 / 108 张"_s);
     EXPECT_FALSE(state().feedbackIsReward());
-    EXPECT_EQ(state().cardRotation(), 180);
+    // The turn runs on its own clock and may end a frame after the pause.
+    EXPECT_EVENTUALLY_EQ(state().cardRotation(), 180);
     EXPECT_GT(turning.count(), 2);  // animated, not set once
     EXPECT_EQ(state().featuredCopies(), 1);
     EXPECT_EQ(store->account()->pointsBalance, 4000);
@@ -198,11 +212,11 @@ TEST_F(ShuihuPageStateTest, ADrawOvertakenBySignOutHasAnUnknownOutcome) {
     signInWithCards({});
     makePage();
     ASSERT_NO_FATAL_FAILURE(appear());
-    server().scriptFault("POST", kDrawPath, FakeFault::delay(300));
+    // The session ends while the service holds the draw.
+    const auto ending = whileServing(server(), "POST", kDrawPath, [&] { store->clearSession(); });
     state().drawCard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requestCount("POST", kDrawPath) == 1; }, 5000));
-    store->clearSession();
     ASSERT_TRUE(waitForDrawToEnd());
+    EXPECT_EQ(requestCount("POST", kDrawPath), 1);
     // The service may have drawn for the session that ended.
     EXPECT_EQ(state().feedback(), QString::fromUtf8(unknownOutcomeText));
     EXPECT_EQ(state().drawStatusText(), u"登录后可使用账户积分抽卡 / Sign in to draw"_s);

@@ -7,6 +7,8 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include "support/eventually.h"
+
 namespace {
 
 using Kind = CardCollectionKind;
@@ -62,7 +64,7 @@ TEST_F(BundledCardImageTest, APictureLoadsInTheBackgroundAndIsKeptForTheNextView
     EXPECT_TRUE(first->image().isNull());  // read off the main thread
     EXPECT_TRUE(first->isLoading());
     gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !first->image().isNull(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !first->image().isNull(); }));
     EXPECT_EQ(first->image().size(), QSize(60, 90));
     EXPECT_TRUE(near(middle(*first), Qt::red));
     ASSERT_TRUE(BundledCardImageCache::shared().object("anime-7").has_value());
@@ -78,8 +80,7 @@ TEST_F(BundledCardImageTest, MissingOrUndecodableFilesLeaveThePlaceholder) {
     files.write(files.directory(Kind::drama) + "/002.jpg", "not a picture");
     for (qint64 id : {1, 2}) {
         auto view = showImage(Kind::drama, id);
-        QTest::qWait(50);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return !view->isLoading(); }));
         EXPECT_TRUE(view->image().isNull()) << id;
         EXPECT_FALSE(BundledCardImageCache::shared().object(cardImageKey(Kind::drama, id)).has_value());
         // A faint gray ground.
@@ -96,18 +97,19 @@ TEST_F(BundledCardImageTest, ALoadForAViewGoneOffScreenIsDropped) {
     EXPECT_TRUE(view->isLoading());
     view->hide();
     gate.open();
-    QTest::qWait(50);  // the read's answer is delivered to the view
+    // The read is done; its answer, already posted, reaches the view.
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(view->image().isNull());
     EXPECT_FALSE(BundledCardImageCache::shared().object("anime-3").has_value());
     // Shown again, it loads.
     view->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->image().isNull(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !view->image().isNull(); }));
 }
 
 TEST_F(BundledCardImageTest, ALockedPictureIsGreyedAndDarkened) {
     files.writePicture(Kind::anime, 4, QColor(220, 40, 40));
     auto view = showImage(Kind::anime, 4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->image().isNull(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !view->image().isNull(); }));
     view->setLocked(true);
     const QColor locked = middle(*view);
     // From (220, 40, 40): most of the colour and 0.12 of the brightness gone.

@@ -48,7 +48,7 @@ protected:
     }
     void settle() {
         QTest::qWait(1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !hub->isCollectionBusy(); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return !hub->isCollectionBusy(); }));
         QCoreApplication::processEvents();
     }
     CardCollectionSidePanel& side() { return *page->sidePanel(); }

@@ -35,7 +35,7 @@ protected:
     // Runs the event loop until no spider request is in flight.
     void settle() {
         QTest::qWait(1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !hub->isSyncing(); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return !hub->isSyncing(); }));
         QCoreApplication::processEvents();
     }
     static void click(QWidget* widget, QPointF at) {

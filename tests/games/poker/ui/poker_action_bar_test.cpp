@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/eventually.h"
+
 namespace {
 
 class PokerActionBarTest : public ::testing::Test, public PokerTable {
@@ -113,7 +115,7 @@ protected:
         page.resize(300, 200);
         page.show();
         page.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page, kTestDeadlineMs));
     }
     void press(Qt::Key key) {
         QTest::keyClick(&page, key);

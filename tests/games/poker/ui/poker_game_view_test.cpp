@@ -11,6 +11,7 @@
 #include "poker_page_fixture.h"
 #include "poker_render.h"
 #include "support/qt_warning_recorder.h"
+#include "support/while_serving.h"
 
 #include <QAbstractButton>
 
@@ -181,11 +182,24 @@ TEST_F(PokerGameViewTest, APendingHandCoversThePageUntilSettled) {
                                                              {QStringLiteral("hand-7"), 100, 5100});
     service.server().scriptFault("POST", QStringLiteral("points/poker/settle"), FakeFault::status(503, "unavailable"));
     auto page = makePage();
-    ASSERT_TRUE(waitUntil([&] { return !page->pendingCard()->isHidden(); }));
-    EXPECT_EQ(page->pendingCard()->title(), QStringLiteral("正在恢复牌局结算 / Restoring Settlement"));
-    EXPECT_EQ(page->pendingCard()->control(), PokerNoticeOverlay::Control::spinner);
-
+    // The card as it is while the service holds the settlement, however fast
+    // the failure follows.
+    struct Card {
+        bool shown;
+        QString title;
+        PokerNoticeOverlay::Control control;
+    };
+    std::optional<Card> whileSettling;
+    const auto watching = whileServing(service.server(), "POST", QStringLiteral("points/poker/settle"), [&] {
+        PokerNoticeOverlay* card = page->pendingCard();
+        if (!whileSettling) whileSettling = Card{!card->isHidden(), card->title(), card->control()};
+    });
     ASSERT_TRUE(waitUntil([&] { return page->pendingCard()->control() == PokerNoticeOverlay::Control::button; }));
+    ASSERT_TRUE(whileSettling.has_value());
+    EXPECT_TRUE(whileSettling->shown);
+    EXPECT_EQ(whileSettling->title, QStringLiteral("正在恢复牌局结算 / Restoring Settlement"));
+    EXPECT_EQ(whileSettling->control, PokerNoticeOverlay::Control::spinner);
+    EXPECT_FALSE(page->pendingCard()->isHidden());
     EXPECT_EQ(page->pendingCard()->message(), QStringLiteral("结算暂时失败，请重试 / Settlement failed. Please retry."));
     EXPECT_EQ(page->pendingCard()->symbolView()->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
     ASSERT_TRUE(page->pendingCard()->button()->isEnabled());

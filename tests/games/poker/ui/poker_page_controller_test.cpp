@@ -2,6 +2,7 @@
 
 #include "community/service/community_operation_result.h"
 #include "poker_page_fixture.h"
+#include "support/while_serving.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,10 +53,18 @@ TEST_F(PokerPageControllerTest, SignedOutPageEmptiesTheTableAndAsksForSignIn) {
 
 TEST_F(PokerPageControllerTest, SigningInLoadsTheAllowanceAndTheBalance) {
     controller->pageShown();
+    // Signed in before the allowance arrives: the syncing card, no deal. Seen
+    // while the service holds the allowance's request, however fast it answers.
+    std::optional<bool> canDealWhileLoading;
+    std::optional<QString> cardWhileLoading;
+    const auto watching = whileServing(service.server(), "GET", QStringLiteral("points/poker"), [&] {
+        canDealWhileLoading = controller->canDeal();
+        if (controller->gateCard()) cardWhileLoading = controller->gateCard()->title;
+    });
     signIn();
-    // Signed in before the allowance arrives: the syncing card, no deal.
-    EXPECT_FALSE(controller->canDeal());
     ASSERT_TRUE(waitUntil([this] { return controller->canDeal(); }));
+    EXPECT_EQ(canDealWhileLoading, false);
+    EXPECT_EQ(cardWhileLoading, QStringLiteral("正在同步积分 / Syncing Points"));
     EXPECT_FALSE(controller->gateCard());
     EXPECT_EQ(game->players()[0].chips, serviceAccount().pointsBalance);
     EXPECT_EQ(service.server().requestsTo("GET", QStringLiteral("points/poker")).size(), 1);
@@ -147,11 +156,12 @@ TEST_F(PokerPageControllerTest, AnExpiredSessionEndsTheSignInAndKeepsTheHand) {
 
 TEST_F(PokerPageControllerTest, ASessionChangeDuringTheRequestReadsAsANetworkError) {
     startPlayable();
-    service.server().scriptFault("POST", QStringLiteral("points/poker/settle"), FakeFault::delay(300));
+    // The user signs out while the service holds the settlement.
+    const auto signingOut =
+        whileServing(service.server(), "POST", QStringLiteral("points/poker/settle"), [this] { store->signOut(); });
     finishHand();
-    ASSERT_TRUE(waitUntil([this] { return !settleRequests().isEmpty(); }));
-    store->signOut();
     ASSERT_TRUE(waitUntil([this] { return failed(); }));
+    EXPECT_EQ(settleRequests().size(), 1);
     EXPECT_EQ(*game->settlementError(), QStringLiteral("网络连接失败，请重试 / Network error. Please retry."));
     EXPECT_TRUE(game->pendingSettlement());
 }

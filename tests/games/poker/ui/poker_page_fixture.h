@@ -9,6 +9,7 @@
 #include "community/service/community_token_store.h"
 #include "community/service/heartbeat_scheduler.h"
 #include "games/poker/poker_table_fixture.h"
+#include "support/eventually.h"
 #include "support/fake_service/fake_points_service.h"
 
 #include <QTest>
@@ -41,19 +42,17 @@ public:
     void wait(QObject*, std::chrono::milliseconds, std::function<void()>) override {}
 };
 
-inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    return QTest::qWaitFor(done, milliseconds);
-}
-
 class PokerPageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ASSERT_TRUE(service.start());
         game = makeGame();
+        // No test here is about a request's deadline: a reply of the local
+        // service never misses it, however busy the machine.
         store = std::make_unique<CommunityAccountStore>(
-            defaults, tokens, std::make_unique<CommunityAPI>(service.baseURL(), std::chrono::milliseconds(2000)),
-            heartbeats);
+            defaults, tokens,
+            std::make_unique<CommunityAPI>(service.baseURL(), std::chrono::milliseconds(kTestDeadlineMs)), heartbeats);
     }
 
     std::shared_ptr<PokerGame> makeGame() {

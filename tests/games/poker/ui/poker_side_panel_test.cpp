@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/eventually.h"
+
 namespace {
 
 class PokerSidePanelTest : public ::testing::Test, public PokerTable {
@@ -52,7 +54,7 @@ TEST_F(PokerSidePanelTest, EntriesReplaceThePlaceholderAndScrollIntoView) {
     for (int i = 0; i < 40; ++i) game.appendLog(QStringLiteral("Entry %1").arg(i), QStringLiteral("detail"));
     emit game.changed();
     QScrollBar* bar = panel.logArea()->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
     // Only the rows in view are drawn.
     panel.logView()->repaint();
     EXPECT_LT(panel.logView()->lastPaintedRows(), 42);

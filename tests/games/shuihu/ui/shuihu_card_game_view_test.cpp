@@ -40,11 +40,11 @@ protected:
         view = std::make_unique<ShuihuCardGameView>(*store, [this] { ++communityOpened; });
         view->resize(1144, ShuihuCardGameView::pageHeight);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), kTestDeadlineMs));
     }
     void showPageAndWaitForStatus() {
         ASSERT_NO_FATAL_FAILURE(showPage());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return store->shuihuStatus() && !store->isShuihuSyncing(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return store->shuihuStatus() && !store->isShuihuSyncing(); }));
         QTest::qWait(1);
     }
 
@@ -146,7 +146,7 @@ TEST_F(ShuihuCardGameViewTest, DrawingThroughTheButton) {
     EXPECT_TRUE(stage().stage()->scanline()->isVisible());
     EXPECT_EQ(stage().messageLine()->text(), u"今日剩余 10 次 · 每位武将概率 1/108"_s);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isDrawing(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !view->state().isDrawing(); }));
     EXPECT_EQ(stage().messageLine()->text(), u"新武将入册！第 2 / 108 张"_s);
     EXPECT_TRUE(stage().messageLine()->styleSheet().contains(shuihuColor(0.08, 0.32, 0.28).name(QColor::HexArgb)));
     EXPECT_EQ(stage().drawButton()->text(), u"消耗 1,000 积分抽一张 / Draw One Card"_s);
@@ -156,7 +156,7 @@ TEST_F(ShuihuCardGameViewTest, DrawingThroughTheButton) {
     EXPECT_EQ(header().pointsMetric()->value(), u"4,000"_s);
     EXPECT_EQ(header().drawsMetric()->value(), u"1 / 10"_s);
     EXPECT_EQ(grid().cell(61)->copies(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !stage().stage()->scanline()->isVisible(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !stage().stage()->scanline()->isVisible(); }));
 
     // Choosing a card from the grid brings the status line back.
     QTest::mouseClick(grid().cell(23), Qt::LeftButton);
@@ -172,7 +172,7 @@ TEST_F(ShuihuCardGameViewTest, TheRewardMessageIsRed) {
     service.state().scriptedShuihuCards() = {108};
 
     QTest::mouseClick(stage().drawButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isDrawing(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !view->state().isDrawing(); }));
     EXPECT_EQ(stage().messageLine()->text(), u"聚义圆满！已获得 1,000,000 积分 / Collection complete!"_s);
     EXPECT_TRUE(stage().messageLine()->styleSheet().contains(shuihuColor(0.68, 0.08, 0.08).name(QColor::HexArgb)));
     EXPECT_EQ(header().progress()->percentText(), u"100%"_s);
